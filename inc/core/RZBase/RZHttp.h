@@ -1,0 +1,60 @@
+// One HTTP exchange on libcurl.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "RZBase/RZString.h"
+
+// Failure codes of CRZHTTPSocket::Commit: RZ_HTTP_ERR_BASE - the libcurl
+// code (CURLcode), so -1001 ... -1099; never 0, 200 or -1.
+constexpr int RZ_HTTP_ERR_BASE = -1000;
+
+// The headers of one side of an exchange.
+class CRZHTTPCommand {
+public:
+    void SetContentType(const char* type) { m_contentType = type ? type : ""; }
+    const char* GetContentType() const { return m_contentType.c_str(); }
+    // The whole authorization line, such as "Authorization: Digest ...".
+    void SetAuthen(const char* line) { m_authen = line ? line : ""; }
+    const char* GetAuthen() const { return m_authen.c_str(); }
+    // The device's digest challenge (the value of a WWW-Authenticate header,
+    // the Digest one when there are several), or null.
+    const char* GetAuthenWWW() const;
+
+    // Response side: the headers as received (name, value).
+    std::vector<std::pair<std::string, std::string>> m_headers;
+
+private:
+    std::string m_contentType, m_authen;
+};
+
+class CRZSocketTCP {
+public:
+    void SetUseSsl(bool use) { m_useSsl = use; }
+    bool GetUseSsl() const { return m_useSsl; }
+
+protected:
+    bool m_useSsl = false;
+};
+
+class CRZHTTPSocket : public CRZSocketTCP {
+public:
+    // Sends method to url (its scheme replaced by "https" when TLS is on,
+    // else "http") with body, waiting at most timeoutMs (0: 5000 ms).
+    // Returns the HTTP status, or RZ_HTTP_ERR_BASE - CURLcode. The reply
+    // body replaces body (emptied on a client failure). May run again.
+    // TLS verifies the peer and its host name against the system's trust
+    // store, or SSL_CERT_FILE / SSL_CERT_DIR when set.
+    int Commit(const char* method, const char* url, CRZString& body, unsigned timeoutMs);
+    CRZHTTPCommand& GetRequest() { return m_request; }
+    CRZHTTPCommand& GetResponse() { return m_response; }
+
+private:
+    CRZHTTPCommand m_request, m_response;
+};
+
+// Test hook: when set, called before every Commit with the method, the URL
+// and the time-out the request is sent with.
+using RZHTTPObserver = void (*)(const char* method, const char* url, unsigned timeoutMs, void* context);
+void RZHTTPSetObserver(RZHTTPObserver observer, void* context);

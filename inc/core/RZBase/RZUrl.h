@@ -1,0 +1,26 @@
+// Device URL: scheme://user:password@host:port/path.
+#pragma once
+
+#include <string>
+
+class CRZUrl {
+public:
+    CRZUrl() = default;
+    CRZUrl& operator=(const char* url);  // parses; a null text empties
+
+    bool IsEmpty() const { return m_full.empty(); }
+    const char* GetProtocol() const { return m_scheme.c_str(); }  // as written
+    // The POST target: the URL without its credentials.
+    const char* GetURL() const { return m_target.c_str(); }
+    // The URL as given, credentials included.
+    const char* GetURLFull() const { return m_full.c_str(); }
+    const char* GetUsername() const { return m_user.c_str(); }
+    const char* GetPassword() const { return m_password.c_str(); }
+    const char* GetHost() const { return m_host.c_str(); }
+    int GetPort() const { return m_port; }  // 0 when the URL gives none
+    const char* GetPath() const { return m_path.c_str(); }
+
+private:
+    std::string m_full, m_scheme, m_user, m_password, m_host, m_path, m_target;
+    int m_port = 0;
+};

@@ -1,0 +1,141 @@
+// CRZString: the growable text that requests, replies and a few records carry.
+// Header-only, so that an application that receives or passes one by value
+// needs nothing exported from the library beyond its functions.
+#pragma once
+
+#include <cstdarg>
+#include <cstddef>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <utility>
+
+class CRZString {
+public:
+    CRZString() = default;
+    CRZString(const char* text) { if (text) m_text = text; }
+    CRZString(const std::string& text) : m_text(text) {}
+    CRZString(const CRZString&) = default;
+    CRZString(CRZString&&) noexcept = default;
+    CRZString& operator=(const CRZString&) = default;
+    CRZString& operator=(CRZString&&) noexcept = default;
+    CRZString& operator=(const char* text) {
+        if (text) m_text.assign(text); else m_text.clear();
+        return *this;
+    }
+    CRZString& operator=(const std::string& text) { m_text = text; return *this; }
+
+    // Equal to a text; a null text equals nothing.
+    bool operator==(const char* text) const { return text != nullptr && m_text == text; }
+    bool operator!=(const char* text) const { return !(*this == text); }
+    bool operator==(const CRZString& other) const { return m_text == other.m_text; }
+
+    // printf-style append; no length limit. Returns the number of characters appended.
+    int Append(const char* format, ...) __attribute__((format(printf, 2, 3))) {
+        if (!format) return 0;
+        va_list args;
+        va_start(args, format);
+        int n = AppendV(format, args);
+        va_end(args);
+        return n;
+    }
+    int AppendV(const char* format, va_list args) {
+        va_list copy;
+        va_copy(copy, args);
+        char small[256];
+        int n = std::vsnprintf(small, sizeof small, format, copy);
+        va_end(copy);
+        if (n < 0) return 0;
+        if (static_cast<size_t>(n) < sizeof small) {
+            m_text.append(small, static_cast<size_t>(n));
+        } else {
+            size_t old = m_text.size();
+            m_text.resize(old + static_cast<size_t>(n) + 1);
+            std::vsnprintf(&m_text[old], static_cast<size_t>(n) + 1, format, args);
+            m_text.resize(old + static_cast<size_t>(n));
+        }
+        return n;
+    }
+    // Appends a finished text unchanged (never read as a format).
+    void AppendText(const char* text) { if (text) m_text.append(text); }
+    void AppendText(const std::string& text) { m_text.append(text); }
+    // Appends n characters of text (stops early at a terminator).
+    void AppendSTR(const char* text, size_t n) {
+        if (!text) return;
+        m_text.append(text, strnlen(text, n));
+    }
+    // Appends the character c, n times.
+    void AppendChar(char c, size_t n = 1) { m_text.append(n, c); }
+
+    void Empty() { m_text.clear(); }
+    bool IsEmpty() const { return m_text.empty(); }
+    // The text, or null when the string holds no text.
+    char* GetBuffer() { return m_text.empty() ? nullptr : &m_text[0]; }
+    const char* GetBuffer() const { return m_text.empty() ? nullptr : m_text.c_str(); }
+    // The text, or "" when the string holds none.
+    const char* c_str() const { return m_text.c_str(); }
+    size_t GetLength() const { return m_text.size(); }
+    size_t Length() const { return m_text.size(); }
+    // Makes the string n zero characters long and returns its storage
+    // (n + 1 bytes, the last one a terminator).
+    char* AllocBuffer(size_t n) { m_text.assign(n, '\0'); return &m_text[0]; }
+    // Replaces every occurrence of from by to, in place; returns the count.
+    int Replace(const char* from, const char* to) {
+        if (!from || !*from) return 0;
+        const std::string f(from), t(to ? to : "");
+        int count = 0;
+        for (size_t pos = m_text.find(f); pos != std::string::npos; pos = m_text.find(f, pos + t.size())) {
+            m_text.replace(pos, f.size(), t);
+            ++count;
+        }
+        return count;
+    }
+    // Debug output; silent unless the library is built with debug output.
+    void Dump() const {
+#if defined(RZCGI_DEBUG_OUTPUT)
+        std::fprintf(stderr, "%s\n", m_text.c_str());
+#endif
+    }
+
+    const std::string& str() const { return m_text; }
+    std::string& str() { return m_text; }
+
+    // First occurrence of needle in the first n characters of text (all of
+    // it when n is 0), or null.
+    static const char* Find(const char* needle, const char* text, size_t n = 0) {
+        if (!needle || !text) return nullptr;
+        size_t len = n ? strnlen(text, n) : std::strlen(text);
+        size_t nl = std::strlen(needle);
+        if (nl == 0) return text;
+        if (nl > len) return nullptr;
+        for (size_t i = 0; i + nl <= len; ++i)
+            if (std::memcmp(text + i, needle, nl) == 0) return text + i;
+        return nullptr;
+    }
+    // True when both texts are equal; a null text equals nothing.
+    static bool IsEqual(const char* a, const char* b) {
+        return a != nullptr && b != nullptr && std::strcmp(a, b) == 0;
+    }
+    // Copies at most n - 1 characters of text and a terminator into field.
+    static void Copy(char* field, const char* text, size_t n) {
+        if (!field || n == 0) return;
+        size_t len = text ? strnlen(text, n - 1) : 0;
+        if (len) std::memcpy(field, text, len);
+        field[len] = '\0';
+    }
+    // A malloc'd copy of text (n characters, or all of it when n is 0) that
+    // the caller releases with free(); null for a null text or no memory.
+    static char* Clone(const char* text, size_t n = 0) {
+        if (!text) return nullptr;
+        size_t len = n ? strnlen(text, n) : std::strlen(text);
+        char* copy = static_cast<char*>(std::malloc(len + 1));
+        if (!copy) return nullptr;
+        std::memcpy(copy, text, len);
+        copy[len] = '\0';
+        return copy;
+    }
+
+private:
+    std::string m_text;
+};

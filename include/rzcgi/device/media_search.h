@@ -1,0 +1,54 @@
+// Media search: the recordings and pictures a device stored for a set of
+// channels and a time span, fetched page by page and handed over as one
+// array that the library keeps.
+#pragma once
+
+#include <cstdint>
+
+#include "rzcgi/session.h"
+
+// ---- Media search -------------------------------------------------------------
+
+// Most result pages one search fetches; a device that still announces more
+// pages after them ends the search with -1.
+#define RZCGI_MEDIA_SEARCH_MAX_PAGES 1000
+
+// What to search for (RZCGIMediaSearch); only read.
+struct FileSearchRequest {
+    uint8_t fileType;          // 1 video, 2 picture (anything else: no file type sent)
+    uint8_t occurrenceMask;    // 255 all; else the first set of bit 0 timing, bit 1 manual, bit 2 event
+    ChannelMaskPair channels;  // channels 1 to 128
+    uint8_t stream;            // 0 main, 1 sub, 2 all (anything else: no stream sent)
+    CGITime start;             // start of the time span
+    CGITime end;               // end of the time span
+};
+
+// One file found; every text is terminated within its field.
+struct tag_RZ_FILE_INFO {
+    uint8_t fileType;         // 1 "video", 2 "picture", else 0
+    uint8_t occurrenceType;   // 0 "timing" (also when unknown), 1 "manual", 2 "event"
+    uint8_t channel;          // the device's channel number (1-based), low 8 bits
+    uint8_t codec;            // 1 "H.264", 2 "H.265", else 0
+    CGITime start;            // start of the file ("starttime")
+    CGITime end;              // end of the file ("endtime")
+    int64_t fileSize;         // size in bytes, 64-bit
+    int32_t index;            // the device's index of the file ("idx")
+    char fileName[80];        // "filename"; left empty when 80 characters or longer
+    char description[128];    // "describe"; left empty when 128 characters or longer
+};
+
+// Searches the files of request on the device-kind object (run
+// RZCGIGetDeviceSpecialInfo first, else -1): opens the device's search and
+// fetches every page, keeping at most maxCount files (0: no limit; the
+// remaining pages are still fetched). On success *files points to an array
+// of *count files (an array of no file when nothing was found) that the
+// library owns: the caller never frees it, and it stays valid until the next
+// search, the next RZCGIGetDeviceSpecialInfo or RZCGIConfigDelete, whichever
+// comes first. -4 for a null request, files or count (nothing touched).
+// On any other failure *count is 0 and *files is left as it was (the
+// previous results stay valid): the transport's code, or -1 for a reply that
+// is no XML, a non-zero "error", a search without "id", or more than
+// RZCGI_MEDIA_SEARCH_MAX_PAGES pages; -1 with *files set to null when
+// memory for the results ran out. What a failed search collected is freed.
+RZCGI_API int RZCGIMediaSearch(RZCGIHandle handle, FileSearchRequest* request, uint32_t maxCount,
+                               tag_RZ_FILE_INFO** files, uint32_t* count);

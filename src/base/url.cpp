@@ -1,0 +1,77 @@
+// CRZUrl: scheme://[user[:password]@]host[:port][/path].
+#include "RZBase/RZUrl.h"
+
+#include <string>
+
+CRZUrl& CRZUrl::operator=(const char* url) {
+    m_full.clear();
+    m_scheme.clear();
+    m_user.clear();
+    m_password.clear();
+    m_host.clear();
+    m_path.clear();
+    m_target.clear();
+    m_port = 0;
+    if (!url) return *this;
+
+    m_full = url;
+    std::string rest = m_full;
+    // a scheme only when "://" comes before any '/'
+    size_t sep = rest.find("://");
+    if (sep != std::string::npos && rest.find('/') < sep) sep = std::string::npos;
+    if (sep != std::string::npos) {
+        m_scheme = rest.substr(0, sep);
+        rest.erase(0, sep + 3);
+    }
+
+    // A password may hold '/', ':' or '@': the credentials end at the last '@'.
+    size_t at = rest.rfind('@');
+    if (at != std::string::npos) {
+        std::string userinfo = rest.substr(0, at);
+        rest.erase(0, at + 1);
+        size_t colon = userinfo.find(':');
+        if (colon == std::string::npos) {
+            m_user = userinfo;
+        } else {
+            m_user = userinfo.substr(0, colon);
+            m_password = userinfo.substr(colon + 1);
+        }
+    }
+
+    size_t slash = rest.find('/');
+    std::string authority = rest.substr(0, slash);
+    if (slash != std::string::npos) m_path = rest.substr(slash);
+
+    size_t portSep = std::string::npos;
+    if (!authority.empty() && authority[0] == '[') {
+        size_t close = authority.find(']');
+        if (close == std::string::npos) {
+            m_host = authority;
+        } else {
+            m_host = authority.substr(0, close + 1);
+            if (close + 1 < authority.size() && authority[close + 1] == ':') portSep = close + 1;
+        }
+    } else {
+        portSep = authority.find(':');
+        m_host = authority.substr(0, portSep);
+    }
+    if (portSep != std::string::npos) {
+        std::string digits = authority.substr(portSep + 1);
+        long port = 0;
+        bool valid = !digits.empty() && digits.size() <= 5;
+        for (char c : digits) {
+            if (c < '0' || c > '9') {
+                valid = false;
+                break;
+            }
+            port = port * 10 + (c - '0');
+        }
+        if (valid && port <= 65535) m_port = static_cast<int>(port);
+    }
+
+    if (!m_scheme.empty() || sep != std::string::npos) m_target = m_scheme + "://";
+    m_target += m_host;
+    if (m_port) m_target += ":" + std::to_string(m_port);
+    m_target += m_path;
+    return *this;
+}

@@ -1,0 +1,72 @@
+// Tolerant readers of JSON values at a key path, a one-character text
+// splitter, week-day names and a JSON parse that reports failure as a code.
+
+#include <sstream>
+
+#include "session/RZCGIConfig.h"
+
+namespace {
+
+constexpr const char* kWeekdays[] = {"sunday", "monday", "tuesday", "wednesday", "thursday", "friday", "saturday"};
+
+// The value at the key path, or null when a step is no object or lacks the key.
+const nlohmann::json* Walk(const nlohmann::json& value, const std::vector<std::string>& keys) {
+    const nlohmann::json* current = &value;
+    for (const std::string& key : keys) {
+        if (!current->is_object() || !current->contains(key)) return nullptr;
+        current = &(*current)[key];
+    }
+    return current;
+}
+
+}  // namespace
+
+std::vector<std::string> IRZCGIConfig::SplitString(const std::string& text, char delimiter) {
+    std::vector<std::string> items;
+    std::istringstream stream(text);
+    std::string item;
+    while (std::getline(stream, item, delimiter)) items.push_back(item);
+    return items;
+}
+
+int32_t IRZCGIConfig::GetJsonInt(const nlohmann::json& value, std::vector<std::string> keys, int32_t def) {
+    try {
+        const nlohmann::json* found = Walk(value, keys);
+        if (!found) return def;
+        if (found->is_number_integer()) return found->get<int>();
+        if (found->is_string()) return std::stoi(found->get_ref<const std::string&>());
+        if (found->is_boolean()) return found->get<bool>() ? 1 : 0;
+        return def;
+    } catch (...) {
+        return def;
+    }
+}
+
+std::string IRZCGIConfig::GetJsonString(const nlohmann::json& value, std::vector<std::string> keys,
+                                        std::string def) {
+    try {
+        const nlohmann::json* found = Walk(value, keys);
+        if (!found || found->is_null()) return def;
+        if (found->is_number_unsigned()) return std::to_string(found->get<uint64_t>());
+        if (found->is_number_integer()) return std::to_string(found->get<int64_t>());
+        if (found->is_boolean()) return found->get<bool>() ? "true" : "false";
+        if (found->is_string()) return found->get<std::string>();
+        return def;
+    } catch (...) {
+        return def;
+    }
+}
+
+std::string IRZCGIConfig::GetWeekdayName(int32_t day) {
+    if (day < 0 || day > 6) return kWeekdays[0];
+    return kWeekdays[day];
+}
+
+int IRZCGIConfig::ParseJson(const std::string& text, nlohmann::json& value) {
+    try {
+        value = nlohmann::json::parse(text, nullptr, true, false);
+        return 0;
+    } catch (const nlohmann::json::exception&) {
+        return RZCGI_ERR_FAILED;
+    }
+}

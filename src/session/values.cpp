@@ -1,0 +1,102 @@
+// Escaping of caller texts, copies into fixed fields, range-checked numbers.
+
+#include "session/values.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+std::string XmlEscape(const char* text, size_t maxLength) {
+    std::string out;
+    if (!text) return out;
+    size_t length = strnlen(text, maxLength);
+    out.reserve(length);
+    for (size_t i = 0; i < length; ++i) {
+        char c = text[i];
+        switch (c) {
+            case '&': out += "&amp;"; break;
+            case '<': out += "&lt;"; break;
+            case '>': out += "&gt;"; break;
+            default: out += c;
+        }
+    }
+    return out;
+}
+
+std::string JsonEscape(const char* text, size_t maxLength) {
+    std::string out;
+    if (!text) return out;
+    size_t length = strnlen(text, maxLength);
+    out.reserve(length);
+    for (size_t i = 0; i < length; ++i) {
+        unsigned char c = static_cast<unsigned char>(text[i]);
+        switch (c) {
+            case '"': out += "\\\""; break;
+            case '\\': out += "\\\\"; break;
+            case '\b': out += "\\b"; break;
+            case '\f': out += "\\f"; break;
+            case '\n': out += "\\n"; break;
+            case '\r': out += "\\r"; break;
+            case '\t': out += "\\t"; break;
+            default:
+                if (c < 0x20) {
+                    char escaped[8];
+                    std::snprintf(escaped, sizeof escaped, "\\u%04x", c);
+                    out += escaped;
+                } else {
+                    out += static_cast<char>(c);
+                }
+        }
+    }
+    return out;
+}
+
+bool CopyIfShorter(char* field, size_t width, const char* text) {
+    if (!field || width == 0) return false;
+    field[0] = '\0';
+    if (!text) return false;
+    size_t length = strnlen(text, width);
+    if (length >= width) return false;
+    std::memcpy(field, text, length + 1);
+    return true;
+}
+
+void CopyCut(char* field, size_t width, const char* text) {
+    if (!field || width == 0) return;
+    size_t length = text ? strnlen(text, width - 1) : 0;
+    if (length) std::memcpy(field, text, length);
+    field[length] = '\0';
+}
+
+int64_t TextToInt64(const char* text) {
+    if (!text) return 0;
+    errno = 0;
+    char* end = nullptr;
+    long long value = std::strtoll(text, &end, 10);
+    if (end == text) return 0;
+    return value;  // strtoll saturates at the limits on overflow
+}
+
+int32_t TextToInt(const char* text) {
+    int64_t value = TextToInt64(text);
+    if (value > INT32_MAX) return INT32_MAX;
+    if (value < INT32_MIN) return INT32_MIN;
+    return static_cast<int32_t>(value);
+}
+
+uint32_t TextToUint(const char* text) {
+    if (!text) return 0;
+    char* end = nullptr;
+    unsigned long long value = std::strtoull(text, &end, 10);
+    if (end == text) return 0;
+    if (value > UINT32_MAX) {
+        // A negative text wraps like strtoul; anything beyond 32 bits saturates.
+        const char* p = text;
+        while (*p == ' ' || *p == '\t' || *p == '\n' || *p == '\r' || *p == '\f' || *p == '\v') ++p;
+        if (*p == '-') return static_cast<uint32_t>(value);
+        return UINT32_MAX;
+    }
+    return static_cast<uint32_t>(value);
+}

@@ -1,0 +1,40 @@
+// Caller texts into requests and reply texts into caller fields, safely.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "RZBase/RZString.h"
+
+// XML character data of text: &, < and > as entity references. Reads at
+// most maxLength characters (a caller's fixed field is never read past).
+std::string XmlEscape(const char* text, size_t maxLength = SIZE_MAX);
+// The contents of a JSON string for text (RFC 8259: quotation mark, reverse
+// solidus and control characters escaped). Reads at most maxLength characters.
+std::string JsonEscape(const char* text, size_t maxLength = SIZE_MAX);
+// Escaped text of a caller's fixed character field (read at most to its width).
+template <size_t N>
+std::string XmlField(const char (&field)[N]) { return XmlEscape(field, N); }
+template <size_t N>
+std::string JsonField(const char (&field)[N]) { return JsonEscape(field, N); }
+
+// Copies text into a fixed field only when it is shorter than the field
+// (else the field is left empty); false when it did not fit. A null text
+// leaves the field empty.
+bool CopyIfShorter(char* field, size_t width, const char* text);
+template <size_t N>
+bool CopyIfShorter(char (&field)[N], const char* text) { return CopyIfShorter(field, N, text); }
+// Copies at most width - 1 characters of text and a terminator.
+void CopyCut(char* field, size_t width, const char* text);
+template <size_t N>
+void CopyCut(char (&field)[N], const char* text) { CopyCut(field, N, text); }
+
+// atoi with range checking: atoi's result for every text whose number fits
+// 32 bits; a number beyond the range gives the nearest limit; null gives 0.
+int32_t TextToInt(const char* text);
+// The same for 64 bits.
+int64_t TextToInt64(const char* text);
+// strtoul's reading of an unsigned 32-bit number (decimal); beyond the
+// range gives UINT32_MAX; null gives 0.
+uint32_t TextToUint(const char* text);

@@ -1,0 +1,67 @@
+// CRZUrl parsing.
+#include <gtest/gtest.h>
+
+#include "RZBase/RZUrl.h"
+
+TEST(Url, ParsesTable) {
+    struct Case {
+        const char* text;
+        const char* scheme;
+        const char* user;
+        const char* password;
+        const char* host;
+        int port;
+        const char* path;
+        const char* target;
+    } cases[] = {
+        {"http://admin:secret@192.168.1.10:8080/kmrcgi", "http", "admin", "secret", "192.168.1.10", 8080, "/kmrcgi",
+         "http://192.168.1.10:8080/kmrcgi"},
+        {"http://192.168.1.10/kmrcgi", "http", "", "", "192.168.1.10", 0, "/kmrcgi", "http://192.168.1.10/kmrcgi"},
+        {"https://admin:pw@cam.local", "https", "admin", "pw", "cam.local", 0, "", "https://cam.local"},
+        {"HTTPS://u:p@h:443", "HTTPS", "u", "p", "h", 443, "", "HTTPS://h:443"},
+        {"http://admin@h/x", "http", "admin", "", "h", 0, "/x", "http://h/x"},
+        {"http://u:p@[::1]:8443/kmrcgi", "http", "u", "p", "[::1]", 8443, "/kmrcgi", "http://[::1]:8443/kmrcgi"},
+        {"http://[fe80::1]/a", "http", "", "", "[fe80::1]", 0, "/a", "http://[fe80::1]/a"},
+        // a password holding '@', ':' and '/'
+        {"http://admin:p@s:s/w@rd@10.0.0.1:80/kmrcgi", "http", "admin", "p@s:s/w@rd", "10.0.0.1", 80, "/kmrcgi",
+         "http://10.0.0.1:80/kmrcgi"},
+        {"http://a%40b:p%3A@h/", "http", "a%40b", "p%3A", "h", 0, "/", "http://h/"},  // no decoding
+        {"http://u:@h", "http", "u", "", "h", 0, "", "http://h"},
+        {"http://admin:pw@127.0.0.1/passwordencryption/kmrcgi", "http", "admin", "pw", "127.0.0.1", 0,
+         "/passwordencryption/kmrcgi", "http://127.0.0.1/passwordencryption/kmrcgi"},
+        // no scheme: the whole text is host and path
+        {"192.168.1.10:81/kmrcgi", "", "", "", "192.168.1.10", 81, "/kmrcgi", "192.168.1.10:81/kmrcgi"},
+        {"u:p@host", "", "u", "p", "host", 0, "", "host"},
+        {"host/cgi?next=http://x", "", "", "", "host", 0, "/cgi?next=http://x", "host/cgi?next=http://x"},
+        {"http://h:99999/x", "http", "", "", "h", 0, "/x", "http://h/x"},  // no valid port
+        {"http://h:8a/x", "http", "", "", "h", 0, "/x", "http://h/x"},
+        {"", "", "", "", "", 0, "", ""},
+    };
+    for (const Case& c : cases) {
+        CRZUrl url;
+        url = c.text;
+        EXPECT_STREQ(url.GetProtocol(), c.scheme) << c.text;
+        EXPECT_STREQ(url.GetUsername(), c.user) << c.text;
+        EXPECT_STREQ(url.GetPassword(), c.password) << c.text;
+        EXPECT_STREQ(url.GetHost(), c.host) << c.text;
+        EXPECT_EQ(url.GetPort(), c.port) << c.text;
+        EXPECT_STREQ(url.GetPath(), c.path) << c.text;
+        EXPECT_STREQ(url.GetURL(), c.target) << c.text;
+        EXPECT_STREQ(url.GetURLFull(), c.text) << c.text;
+        EXPECT_EQ(url.IsEmpty(), *c.text == '\0') << c.text;
+    }
+}
+
+TEST(Url, NullEmptiesAndReassignReplaces) {
+    CRZUrl url;
+    url = "http://u:p@h:1/x";
+    url = "http://other/y";
+    EXPECT_STREQ(url.GetUsername(), "");
+    EXPECT_STREQ(url.GetPassword(), "");
+    EXPECT_EQ(url.GetPort(), 0);
+    EXPECT_STREQ(url.GetURL(), "http://other/y");
+    url = nullptr;
+    EXPECT_TRUE(url.IsEmpty());
+    EXPECT_STREQ(url.GetURL(), "");
+    EXPECT_STREQ(url.GetHost(), "");
+}

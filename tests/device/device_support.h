@@ -1,0 +1,63 @@
+// Test support for the device-kind operations: a session on the fake device
+// whose device-kind object exists, with the request log cleared.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "RZBase/RZCrypto.h"
+#include "RZCGI.h"
+#include "fake/fake_device.h"
+
+class DeviceKindTest : public ::testing::Test {
+protected:
+    void SetUp() override { Open(""); }
+    void TearDown() override {
+        if (handle) RZCGIConfigDelete(handle);
+    }
+    // Opens the session with the URL markers suffix and creates its device-kind object.
+    void Open(const std::string& suffix) {
+        if (handle) RZCGIConfigDelete(handle);
+        handle = nullptr;
+        ASSERT_EQ(RZCGIConfigCreate(&handle, device.Url("admin", "123456", suffix).c_str()), 0);
+        int arg = 0;
+        ASSERT_EQ(RZCGIGetDeviceSpecialInfo(handle, &arg), 0);
+        device.ClearLog();
+    }
+
+    fake::FakeDevice device;
+    RZCGIHandle handle = nullptr;
+};
+
+// The text between the first open and the close after it ("" when missing).
+inline std::string Between(const std::string& text, const std::string& open, const std::string& close) {
+    size_t start = text.find(open);
+    if (start == std::string::npos) return "";
+    start += open.size();
+    size_t end = text.find(close, start);
+    return end == std::string::npos ? "" : text.substr(start, end - start);
+}
+
+// The header password the user-name-token mode sends for user and password
+// under the nonce of the request.
+inline std::string TokenPassword(const std::string& user, const std::string& password, const std::string& nonce) {
+    std::string keyText = user + ":" + nonce;
+    unsigned char key[32];
+    RZSHA256(keyText.data(), keyText.size(), key);
+    CRZString out;
+    EXPECT_EQ(RZAESCBCEncrypt(out, password.data(), password.size(), key, 256), 0);
+    return out.str();
+}
+
+// Expects request to carry the user-name-token header for admin/123456.
+inline void ExpectTokenHeader(const fake::Request& request) {
+    const std::string& body = request.body;
+    EXPECT_EQ(Between(body, "<security>", "</security>"), "usernametoken") << body;
+    EXPECT_EQ(Between(body, "<username>", "</username>"), "admin") << body;
+    const std::string nonce = Between(body, "<nc>", "</nc>");
+    EXPECT_EQ(nonce.size(), 32u) << body;
+    EXPECT_EQ(Between(body, "<password>", "</password>"), TokenPassword("admin", "123456", nonce)) << body;
+    EXPECT_EQ(body.find("123456"), std::string::npos) << body;
+    EXPECT_NE(body.find("<passwordencode>1</passwordencode>"), std::string::npos) << body;
+}
