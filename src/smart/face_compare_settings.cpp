@@ -75,7 +75,7 @@ int IRZCGIConfig::GetFaceCompareBase(int32_t channel, FaceCompareConfig* config)
     uint32_t count = 0;
     for (CRZXmlNode* child = databases->GetFirstChild(); child && count < RZCGI_FACE_COMPARE_DBS;
          child = databases->GetNextChild()) {
-        if (std::strcmp(child->GetKey(), "info") != 0) continue;
+        if (!CRZString::IsEqual(child->GetKey(), "info")) continue;
         ReadDatabase(child, base.entries[count]);
         ++count;
     }

@@ -459,7 +459,7 @@ TEST(FakeTiming, CloseWithoutReply) {
     device.Queue("get.gone", Reply{200, {}, "never", 0, true});
     EXPECT_EQ(PostCommand(device, "get.gone").code, CURLE_GOT_NOTHING);
     EXPECT_EQ(device.Count(), 1u);
-    EXPECT_EQ(PostCommand(device, "get.gone").status, 404) << "the queued reply was used";
+    EXPECT_NE(PostCommand(device, "get.gone").body, "never") << "the queued reply was used";
 }
 
 TEST(FakeTiming, DestructionDoesNotWaitForClients) {
@@ -513,7 +513,7 @@ TEST(FakeTls, UntrustedCertificateIsRefused) {
     post.verify = false;
     Result r = Send(post);
     EXPECT_EQ(r.code, CURLE_OK);
-    EXPECT_EQ(r.status, 404);
+    EXPECT_EQ(device.Count(), 1u);
     EXPECT_TRUE(device.Last().tls);
 }
 

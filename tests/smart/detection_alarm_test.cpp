@@ -79,7 +79,7 @@ TEST_F(DetectionAlarm, EveryFamilyReadsWithItsCommandsAndContent) {
     for (const AlarmCase& family : kFamilies) {
         SCOPED_TRACE(family.name);
         device.ClearLog();
-        device.Queue(Cmd("get", family.tag, "schedule"), XmlReply(0, ScheduleXml(4)));
+        device.Queue(Cmd("get", family.tag, "schedule"), XmlReply(0, ScheduleXml(5)));
         device.Queue(Cmd("get", family.tag, "eventhandler"), XmlReply(0, kLinkageXml));
         SmartAlarmConfig config;
         ASSERT_EQ(family.get(handle, 2, &config), 0);
@@ -87,7 +87,7 @@ TEST_F(DetectionAlarm, EveryFamilyReadsWithItsCommandsAndContent) {
         EXPECT_EQ(Body(0), XmlRequest(Cmd("get", family.tag, "schedule"), family.readContent));
         EXPECT_EQ(Body(1), XmlRequest(Cmd("get", family.tag, "eventhandler"), family.readContent));
         EXPECT_EQ(Body(2), kSystemInfoRequest);
-        ExpectSchedule(config.schedule, 4);
+        ExpectSchedule(config.schedule, 5);
         ExpectLinkage(config.linkage);
     }
 }

@@ -1,0 +1,416 @@
+// Face comparison tasks: the task record's JSON object (one table of keys
+// and value forms per record, read and written by the same two functions)
+// and the five task operations.
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <iterator>
+#include <string>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+#include "session/RZCGIConfig.h"
+#include "session/exports.h"
+
+namespace {
+
+using nlohmann::json;
+
+// AddFaceTask: a reply without "content".
+constexpr int kNoReplyContent = -8;
+
+static_assert(std::is_nothrow_move_constructible<FaceTask>::value,
+              "tasks are moved into the caller's list without a chance of failure");
+
+// ---- Values -----------------------------------------------------------------
+
+// The member key of an object, or null when value is no object or lacks it.
+const json* Find(const json& value, const char* key) {
+    if (!value.is_object()) return nullptr;
+    auto it = value.find(key);
+    return it == value.end() ? nullptr : &*it;
+}
+
+// A number inside a text: base 10, leading blanks and a sign allowed,
+// trailing characters ignored; 0 when there is none.
+int32_t SignedText(const std::string& text) { return IRZCGIConfig::GetJsonInt(json(text), {}, 0); }
+
+// The same for an unsigned field: every value up to 4294967295 (so a mask
+// with bit 31 set reads back whole), a negative one as its 32-bit pattern;
+// 0 beyond that range.
+uint32_t UnsignedText(const std::string& text) {
+    try {
+        const long long number = std::stoll(text);
+        if (number < INT32_MIN || number > static_cast<long long>(UINT32_MAX)) return 0;
+        return static_cast<uint32_t>(number);
+    } catch (...) {
+        return 0;
+    }
+}
+
+// The value forms of the four field types. A flag goes as the text "true"
+// or "false"; an unsigned number as an unsigned JSON integer.
+json ValueOf(int32_t number) { return number; }
+json ValueOf(uint32_t number) { return number; }
+json ValueOf(bool flag) { return flag ? "true" : "false"; }
+json ValueOf(const std::string& text) { return text; }
+
+// Reading back: a number from an integer, a boolean or a number in a text;
+// a flag is true for the text "true", a JSON true or a non-zero number; a
+// text from a text, a number or a boolean. Anything else reads as zero or
+// empty.
+void ReadValue(const json& value, int32_t& number) { number = IRZCGIConfig::GetJsonInt(value, {}, 0); }
+void ReadValue(const json& value, uint32_t& number) {
+    if (value.is_string()) number = UnsignedText(value.get_ref<const std::string&>());
+    else if (value.is_number_integer()) number = static_cast<uint32_t>(value.get<uint64_t>());
+    else if (value.is_boolean()) number = value.get<bool>() ? 1 : 0;
+    else number = 0;
+}
+void ReadValue(const json& value, bool& flag) {
+    flag = (value.is_string() && value.get_ref<const std::string&>() == "true") ||
+           IRZCGIConfig::GetJsonInt(value, {}, 0) != 0;
+}
+void ReadValue(const json& value, std::string& text) { text = IRZCGIConfig::GetJsonString(value, {}, ""); }
+
+// A part of a time or range text.
+void ReadPart(const std::string& part, int32_t& number) { number = SignedText(part); }
+void ReadPart(const std::string& part, uint32_t& number) { number = UnsignedText(part); }
+
+// Sets the members of fields from the pieces of value split at delimiter,
+// only when value is a text of exactly as many pieces.
+template <class Record, class... Members>
+void ReadParts(const json& value, char delimiter, Record& record, Members... members) {
+    if (!value.is_string()) return;
+    const std::vector<std::string> parts =
+        IRZCGIConfig::SplitString(value.get_ref<const std::string&>(), delimiter);
+    if (parts.size() != sizeof...(members)) return;
+    size_t i = 0;
+    (ReadPart(parts[i++], record.*members), ...);
+}
+
+// The decimals of the members joined by delimiter ("8:0:0", "-1,60").
+template <class Record, class... Members>
+json JoinParts(char delimiter, const Record& record, Members... members) {
+    std::string text;
+    ((text += std::to_string(record.*members), text += delimiter), ...);
+    text.pop_back();
+    return text;
+}
+
+// ---- Tables of keys ---------------------------------------------------------
+
+// One member of the object of a Record: its key, how the record's value is
+// written there and read back from it (read is called only when the member
+// is present), and whether a new task carries it.
+template <class Record>
+struct Field {
+    const char* key;
+    json (*write)(const Record& record);
+    void (*read)(const json& value, Record& record);
+    bool onAdd;
+};
+
+template <class T>
+struct MemberOf;
+template <class C, class T>
+struct MemberOf<T C::*> {
+    using Record = C;
+};
+template <auto M>
+using RecordOf = typename MemberOf<decltype(M)>::Record;
+
+// A number, flag or text in the form of its type.
+template <auto M>
+Field<RecordOf<M>> Plain(const char* key, bool onAdd = false) {
+    return {key, [](const RecordOf<M>& r) { return ValueOf(r.*M); },
+            [](const json& v, RecordOf<M>& r) { ReadValue(v, r.*M); }, onAdd};
+}
+
+// An unsigned mask as a text of its decimal.
+template <auto M>
+Field<RecordOf<M>> MaskText(const char* key) {
+    return {key, [](const RecordOf<M>& r) { return json(std::to_string(r.*M)); },
+            [](const json& v, RecordOf<M>& r) { ReadValue(v, r.*M); }, false};
+}
+
+// A range "min,max".
+template <auto Min, auto Max>
+Field<RecordOf<Min>> Range(const char* key) {
+    return {key, [](const RecordOf<Min>& r) { return JoinParts(',', r, Min, Max); },
+            [](const json& v, RecordOf<Min>& r) { ReadParts(v, ',', r, Min, Max); }, false};
+}
+
+// A time "H:M:S".
+template <auto H, auto M, auto S>
+Field<RecordOf<H>> Time(const char* key) {
+    return {key, [](const RecordOf<H>& r) { return JoinParts(':', r, H, M, S); },
+            [](const json& v, RecordOf<H>& r) { ReadParts(v, ':', r, H, M, S); }, false};
+}
+
+// The object of record after table (only the members of a new task when
+// onAddOnly), and record filled from the members of value that table names.
+template <class Record, size_t N>
+json WriteObject(const Field<Record> (&table)[N], const Record& record, bool onAddOnly = false) {
+    json object = json::object();
+    for (const Field<Record>& field : table)
+        if (!onAddOnly || field.onAdd) object[field.key] = field.write(record);
+    return object;
+}
+
+template <class Record, size_t N>
+void ReadObject(const Field<Record> (&table)[N], const json& value, Record& record) {
+    for (const Field<Record>& field : table)
+        if (const json* member = Find(value, field.key)) field.read(*member, record);
+}
+
+const Field<FaceTaskSlot> kSlotFields[] = {
+    Plain<&FaceTaskSlot::enabled>("enabled"),
+    Time<&FaceTaskSlot::starthour, &FaceTaskSlot::startminute, &FaceTaskSlot::startsecond>("start"),
+    Time<&FaceTaskSlot::endhour, &FaceTaskSlot::endminute, &FaceTaskSlot::endsecond>("end"),
+};
+
+const Field<FaceTaskPtz> kPtzFields[] = {
+    Plain<&FaceTaskPtz::chan>("chan"),
+    Plain<&FaceTaskPtz::type>("type"),
+    Plain<&FaceTaskPtz::addr>("addr"),
+};
+
+const Field<LinkAudioLight> kLinkFields[] = {
+    Plain<&LinkAudioLight::camera_id>("camera_id"),
+    Plain<&LinkAudioLight::camera_name>("camera_name"),
+    Plain<&LinkAudioLight::camera_ip>("camera_ip"),
+    Plain<&LinkAudioLight::lightmask>("lightmask"),
+    Plain<&LinkAudioLight::audiomask>("audiomask"),
+};
+
+const Field<FaceTaskHandler> kBuzzerFields[] = {
+    Range<&FaceTaskHandler::buzzertimemin, &FaceTaskHandler::buzzertimemax>("rge"),
+    Plain<&FaceTaskHandler::buzzertime>("value"),
+};
+
+// "ptzlist": {"ptz": [16 actions]}. Reading fills slot i from element i
+// only when it has all three members; slots beyond 16 are dropped.
+json WritePtzList(const FaceTaskHandler& handler) {
+    json list = json::array();
+    for (const FaceTaskPtz& ptz : handler.ptz) list.push_back(WriteObject(kPtzFields, ptz));
+    json object = json::object();
+    object["ptz"] = std::move(list);
+    return object;
+}
+
+void ReadPtzList(const json& value, FaceTaskHandler& handler) {
+    const json* list = Find(value, "ptz");
+    if (!list || !list->is_array()) return;
+    const size_t n = std::min<size_t>(list->size(), RZCGI_FACE_TASK_PTZ);
+    for (size_t i = 0; i < n; ++i) {
+        const json& element = (*list)[i];
+        if (Find(element, "type") && Find(element, "chan") && Find(element, "addr"))
+            ReadObject(kPtzFields, element, handler.ptz[i]);
+    }
+}
+
+const Field<FaceTaskHandler> kHandlerFields[] = {
+    Plain<&FaceTaskHandler::interval>("interval"),
+    Range<&FaceTaskHandler::intervalmin, &FaceTaskHandler::intervalmax>("IntervalRange"),
+    Plain<&FaceTaskHandler::alarmout>("alarmout"),
+    MaskText<&FaceTaskHandler::alarmoutmask>("alarmoutmask"),
+    Plain<&FaceTaskHandler::alarmdelay>("alarmdelay"),
+    Plain<&FaceTaskHandler::message>("message"),
+    Plain<&FaceTaskHandler::email>("email"),
+    Plain<&FaceTaskHandler::buzzer>("buzzer"),
+    {"buzzertime", [](const FaceTaskHandler& h) { return WriteObject(kBuzzerFields, h); },
+     [](const json& v, FaceTaskHandler& h) { ReadObject(kBuzzerFields, v, h); }, false},
+    Plain<&FaceTaskHandler::record>("record"),
+    MaskText<&FaceTaskHandler::recordmask>("recordmask"),
+    Plain<&FaceTaskHandler::recorddelay>("recorddelay"),
+    Range<&FaceTaskHandler::recorddelaymin, &FaceTaskHandler::recorddelaymax>("recorddelayrange"),
+    Plain<&FaceTaskHandler::ptzact>("ptzact"),
+    {"ptzlist", &WritePtzList, &ReadPtzList, false},
+    Plain<&FaceTaskHandler::tour>("tour"),
+    MaskText<&FaceTaskHandler::tourmask>("tourmask"),
+    Plain<&FaceTaskHandler::snap>("snap"),
+    MaskText<&FaceTaskHandler::snapmask>("snapmask"),
+    Plain<&FaceTaskHandler::snaptime>("snaptime"),
+    Range<&FaceTaskHandler::snaptimemin, &FaceTaskHandler::snaptimemax>("snaptimerange"),
+};
+
+// "schedule": {day name: {"time1" ... "time6": period}} for all 42 periods.
+std::string PeriodKey(int period) { return "time" + std::to_string(period + 1); }
+
+json WriteSchedule(const FaceTask& task) {
+    json schedule = json::object();
+    for (int day = 0; day < RZCGI_FACE_TASK_DAYS; ++day) {
+        json& periods = schedule[IRZCGIConfig::GetWeekdayName(day)] = json::object();
+        for (int period = 0; period < RZCGI_FACE_TASK_PERIODS; ++period)
+            periods[PeriodKey(period)] = WriteObject(kSlotFields, task.schedule[day][period]);
+    }
+    return schedule;
+}
+
+void ReadSchedule(const json& value, FaceTask& task) {
+    for (int day = 0; day < RZCGI_FACE_TASK_DAYS; ++day) {
+        const json* periods = Find(value, IRZCGIConfig::GetWeekdayName(day).c_str());
+        if (!periods) continue;
+        for (int period = 0; period < RZCGI_FACE_TASK_PERIODS; ++period)
+            if (const json* slot = Find(*periods, PeriodKey(period).c_str()))
+                ReadObject(kSlotFields, *slot, task.schedule[day][period]);
+    }
+}
+
+// "link_audio_light": one object per camera ([] for none). Every element of
+// an array (or member of an object) read gives one camera.
+json WriteLinks(const FaceTask& task) {
+    json links = json::array();
+    for (const LinkAudioLight& link : task.link_audio_light) links.push_back(WriteObject(kLinkFields, link));
+    return links;
+}
+
+void ReadLinks(const json& value, FaceTask& task) {
+    if (!value.is_array() && !value.is_object()) return;
+    for (const json& element : value) {
+        LinkAudioLight link;
+        ReadObject(kLinkFields, element, link);
+        task.link_audio_light.push_back(std::move(link));
+    }
+}
+
+const Field<FaceTask> kTaskFields[] = {
+    Plain<&FaceTask::id>("id"),
+    Plain<&FaceTask::name>("name", true),
+    Plain<&FaceTask::alarmthreshold>("alarmthreshold", true),
+    Plain<&FaceTask::matchmode>("matchmode", true),
+    Plain<&FaceTask::description>("description", true),
+    Plain<&FaceTask::enable>("enable", true),
+    Plain<&FaceTask::facedbmask>("facedbmask", true),
+    {"schedule", &WriteSchedule, &ReadSchedule, false},
+    {"eventhandler", [](const FaceTask& t) { return WriteObject(kHandlerFields, t.eventhandler); },
+     [](const json& v, FaceTask& t) { ReadObject(kHandlerFields, v, t.eventhandler); }, false},
+    {"link_audio_light", &WriteLinks, &ReadLinks, false},
+};
+
+// ---- Requests ---------------------------------------------------------------
+
+// Sends command with the content "content": + the compact dump of what build
+// returns (keys in byte order); the reply replaces reply. -1, with nothing
+// sent, when building or serialising fails (a text that is not UTF-8); else
+// the result of the JSON exchange.
+template <class Build>
+int SendContent(IRZCGIConfig& session, const char* command, Build&& build, CRZString& reply) {
+    CRZString fragment;
+    try {
+        fragment = "\"content\":" + build().dump(-1, ' ', false, json::error_handler_t::strict);
+    } catch (...) {
+        return RZCGI_ERR_FAILED;
+    }
+    return session.CommandJson(command, fragment, reply);
+}
+
+// Sends content and reads nothing of the reply beyond its "error".
+template <class Build>
+int SendContent(IRZCGIConfig& session, const char* command, Build&& build) {
+    CRZString reply;
+    return SendContent(session, command, std::forward<Build>(build), reply);
+}
+
+}  // namespace
+
+int IRZCGIConfig::GetFaceTask(int32_t channel, FaceTaskList* list) {
+    if (!list) return RZCGI_ERR_ARGUMENT;
+    CRZString content, reply;
+    content.Append("\"content\":{\"channel\": %d}", channel);
+    int rc = CommandJson("get.facetask.query", content, reply);
+    if (rc != 0) return rc;
+
+    json doc;
+    if (ParseJson(reply.str(), doc) != 0) return RZCGI_ERR_FAILED;
+    const json* replyContent = Find(doc, "content");
+    const json* tasklist = replyContent ? Find(*replyContent, "tasklist") : nullptr;
+    const json* tasks = tasklist ? Find(*tasklist, "tasks") : nullptr;
+    if (!tasks || !Find(*tasklist, "count")) return RZCGI_ERR_FAILED;
+
+    std::vector<FaceTask> found;
+    if (tasks->is_array()) {
+        found.reserve(tasks->size());
+        for (const json& element : *tasks) {
+            found.emplace_back();
+            ReadObject(kTaskFields, element, found.back());
+        }
+    }
+    // Nothing below can fail: the list changes whole or not at all.
+    list->tasks.reserve(list->tasks.size() + found.size());
+    list->tasks.insert(list->tasks.end(), std::make_move_iterator(found.begin()),
+                       std::make_move_iterator(found.end()));
+    list->count = GetJsonInt(*tasklist, {"count"}, 0);
+    return 0;
+}
+
+int IRZCGIConfig::AddFaceTask(int32_t channel, FaceTask* task) {
+    if (!task) return RZCGI_ERR_ARGUMENT;
+    CRZString reply;
+    int rc = SendContent(
+        *this, "set.facetask.add",
+        [&] { return json{{"channel", channel}, {"task", WriteObject(kTaskFields, *task, true)}}; }, reply);
+    if (rc != 0) return rc;
+
+    json doc;
+    if (ParseJson(reply.str(), doc) != 0) return RZCGI_ERR_FAILED;
+    const json* replyContent = Find(doc, "content");
+    if (!replyContent) return kNoReplyContent;
+    const json* taskid = Find(*replyContent, "taskid");
+    if (!taskid) return RZCGI_ERR_FAILED;
+    ReadValue(*taskid, task->id);
+    return 0;
+}
+
+int IRZCGIConfig::ModifyFaceTask(int32_t channel, const FaceTask* task) {
+    if (!task) return RZCGI_ERR_ARGUMENT;
+    return SendContent(*this, "set.facetask.modify",
+                       [&] { return json{{"channel", channel}, {"task", WriteObject(kTaskFields, *task)}}; });
+}
+
+int IRZCGIConfig::DeleteFaceTask(int32_t channel, std::vector<int32_t> taskIds) {
+    return SendContent(*this, "set.facetask.delete", [&] {
+        return json{{"channel", channel}, {"taskidList", json(taskIds)}};
+    });
+}
+
+int IRZCGIConfig::CopyToForTask(int32_t sourceChannel, std::vector<int32_t> targetChannels,
+                                std::vector<int32_t> sourceTaskIds) {
+    return SendContent(*this, "set.facetask.copytochannels", [&] {
+        json copy = json::object();
+        copy["sourceChannel"] = sourceChannel;
+        copy["sourceTasks"] = json(sourceTaskIds);
+        copy["targetChannels"] = json(targetChannels);
+        return json{{"copyTaskToChannels", std::move(copy)}};
+    });
+}
+
+RZCGI_API int RZCGIGetFaceTask(RZCGIHandle handle, int32_t channel, FaceTaskList* list) {
+    return RZCGICall(handle, [&](IRZCGIConfig& session) { return session.GetFaceTask(channel, list); });
+}
+
+RZCGI_API int RZCGIAddFaceTask(RZCGIHandle handle, int32_t channel, FaceTask* task) {
+    return RZCGICall(handle, [&](IRZCGIConfig& session) { return session.AddFaceTask(channel, task); });
+}
+
+RZCGI_API int RZCGIModifyFaceTask(RZCGIHandle handle, int32_t channel, const FaceTask* task) {
+    return RZCGICall(handle, [&](IRZCGIConfig& session) { return session.ModifyFaceTask(channel, task); });
+}
+
+RZCGI_API int ModifyFaceTask(RZCGIHandle handle, int32_t channel, const FaceTask* task) {
+    return RZCGIModifyFaceTask(handle, channel, task);
+}
+
+RZCGI_API int RZCGIDeleteFaceTask(RZCGIHandle handle, int32_t channel, std::vector<int32_t> taskIds) {
+    return RZCGICall(handle,
+                     [&](IRZCGIConfig& session) { return session.DeleteFaceTask(channel, std::move(taskIds)); });
+}
+
+RZCGI_API int RZCGICopyToForTask(RZCGIHandle handle, int32_t sourceChannel, std::vector<int32_t> targetChannels,
+                                 std::vector<int32_t> sourceTaskIds) {
+    return RZCGICall(handle, [&](IRZCGIConfig& session) {
+        return session.CopyToForTask(sourceChannel, std::move(targetChannels), std::move(sourceTaskIds));
+    });
+}
