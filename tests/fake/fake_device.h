@@ -23,7 +23,7 @@ struct Request {
     std::string target;    // request target, e.g. "/kmrcgi"
     std::vector<std::pair<std::string, std::string>> headers;  // in order, as sent
     std::string body;      // exact body bytes
-    std::string command;   // XML <command> text, or the JSON body's "command"
+    std::string command;   // first XML <command> text, or JSON "body"."command" (else top-level "command")
     bool json = false;     // the body parsed as JSON
 
     // Value of the first header of that name (case-insensitive), or "" / false.

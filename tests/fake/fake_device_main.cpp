@@ -77,6 +77,10 @@ int main(int argc, char** argv) {
     }
 
     // Every thread, the server's included, leaves these signals to sigwait.
+    // A shell starts background programs with SIGINT ignored, and an ignored
+    // signal never reaches sigwait: take the default disposition back.
+    signal(SIGINT, SIG_DFL);
+    signal(SIGTERM, SIG_DFL);
     sigset_t stopSignals;
     sigemptyset(&stopSignals);
     sigaddset(&stopSignals, SIGTERM);
