@@ -6,19 +6,14 @@
 #include <string>
 
 #include "RZBase/RZCrypto.h"
+#include "base/text.h"
 
 namespace {
 
-char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+using rzbase::EqualNoCase;
+using rzbase::Lower;
 
-bool EqualNoCase(const std::string& a, const char* b) {
-    size_t i = 0;
-    for (; i < a.size() && b[i]; ++i)
-        if (Lower(a[i]) != Lower(b[i])) return false;
-    return i == a.size() && b[i] == '\0';
-}
-
-bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+using rzbase::IsBlank;
 
 // Parameters of the first Digest challenge in a WWW-Authenticate value (the
 // value may hold several challenges), names in lower case. False when there
@@ -29,10 +24,10 @@ bool ParseDigestParams(const char* text, std::map<std::string, std::string>& par
     size_t i = 0;
     bool inDigest = false, seenDigest = false;
     while (true) {
-        while (i < n && (IsSpace(s[i]) || s[i] == ',')) ++i;
+        while (i < n && (IsBlank(s[i]) || s[i] == ',')) ++i;
         if (i >= n) break;
         size_t start = i;
-        while (i < n && !IsSpace(s[i]) && s[i] != ',' && s[i] != '=' && s[i] != '"') ++i;
+        while (i < n && !IsBlank(s[i]) && s[i] != ',' && s[i] != '=' && s[i] != '"') ++i;
         std::string token = s.substr(start, i - start);
         if (token.empty()) {  // a stray '=' or '"'
             if (inDigest) return false;
@@ -40,11 +35,11 @@ bool ParseDigestParams(const char* text, std::map<std::string, std::string>& par
             continue;
         }
         size_t k = i;
-        while (k < n && IsSpace(s[k])) ++k;
+        while (k < n && IsBlank(s[k])) ++k;
         if (k < n && s[k] == '=') {
             // name=value, the value a token or a quoted string
             i = k + 1;
-            while (i < n && IsSpace(s[i])) ++i;
+            while (i < n && IsBlank(s[i])) ++i;
             std::string value;
             if (i < n && s[i] == '"') {
                 ++i;
@@ -64,7 +59,7 @@ bool ParseDigestParams(const char* text, std::map<std::string, std::string>& par
                 }
             } else {
                 size_t vs = i;
-                while (i < n && !IsSpace(s[i]) && s[i] != ',') ++i;
+                while (i < n && !IsBlank(s[i]) && s[i] != ',') ++i;
                 value = s.substr(vs, i - vs);
             }
             if (inDigest) {
@@ -122,8 +117,8 @@ int CRZHTTPAuthen::ParseRespDigest(const char* challenge) {
             size_t comma = list.find(',', pos);
             if (comma == std::string::npos) comma = list.size();
             size_t b = pos, e = comma;
-            while (b < e && IsSpace(list[b])) ++b;
-            while (e > b && IsSpace(list[e - 1])) --e;
+            while (b < e && IsBlank(list[b])) ++b;
+            while (e > b && IsBlank(list[e - 1])) --e;
             if (EqualNoCase(list.substr(b, e - b), "auth")) qop = "auth";
             pos = comma + 1;
         }

@@ -9,6 +9,8 @@
 
 #include <curl/curl.h>
 
+#include "base/text.h"
+
 namespace {
 
 constexpr unsigned kDefaultTimeoutMs = 5000;
@@ -26,16 +28,9 @@ void GlobalInit() {
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
 
-char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+using rzbase::EqualNoCase;
 
-bool EqualNoCase(const std::string& a, const char* b) {
-    size_t i = 0;
-    for (; i < a.size() && b[i]; ++i)
-        if (Lower(a[i]) != Lower(b[i])) return false;
-    return i == a.size() && b[i] == '\0';
-}
-
-bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+using rzbase::IsBlank;
 
 std::string Trim(const char* data, size_t size) {
     size_t b = 0, e = size;
