@@ -29,6 +29,14 @@ int main(int argc, char** argv) {
     std::printf("XML get.device.streamkey: %d key=%s kmw=%s synctime=%s\n", rc, info.key, info.kmw,
                 info.synctime);
 
+    // A JSON command: "get.facetask.query", the face comparison tasks of channel 0.
+    FaceTaskList tasks;
+    rc = RZCGIGetFaceTask(session, 0, &tasks);
+    std::printf("JSON get.facetask.query: %d count=%d\n", rc, tasks.count);
+    for (const FaceTask& task : tasks.tasks)
+        std::printf("  task %u \"%s\" threshold %d %s databases 0x%x\n", task.id, task.name.c_str(),
+                    task.alarmthreshold, task.enable ? "on" : "off", task.facedbmask);
+
     RZCGIConfigDelete(session);
     return 0;
 }
