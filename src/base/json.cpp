@@ -219,81 +219,75 @@ IRZJsonNode IRZJsonNode::GetChild(int index, bool create) {
     return GetChild(static_cast<size_t>(index), create);
 }
 
-bool IRZJsonNode::Exchange(const char* key, int& value, bool write) {
-    if (write) {
-        Json* target = WriteTarget(Resolve(), key);
-        if (!target) return false;
-        (*target)[key] = value;
-        return true;
-    }
-    const Json* member = Member(Resolve(), key);
-    return member && IntOf(*member, value);
+namespace {
+
+// How each kind of value goes into a member and comes out of one.
+Json ToJson(int value) { return value; }
+Json ToJson(long long value) { return value; }
+Json ToJson(const CRZString& value) { return value.str(); }
+template <class T>
+Json ToJson(const std::vector<T>& values) {
+    Json array = Json::array();
+    for (const T& v : values) array.push_back(ToJson(v));
+    return array;
 }
 
-bool IRZJsonNode::Exchange(const char* key, long long& value, bool write) {
-    if (write) {
-        Json* target = WriteTarget(Resolve(), key);
-        if (!target) return false;
-        (*target)[key] = value;
-        return true;
-    }
-    const Json* member = Member(Resolve(), key);
-    return member && WholeNumber(*member, LLONG_MIN, LLONG_MAX, value);
-}
-
-bool IRZJsonNode::Exchange(const char* key, CRZString& value, bool write) {
-    if (write) {
-        Json* target = WriteTarget(Resolve(), key);
-        if (!target) return false;
-        (*target)[key] = value.str();
-        return true;
-    }
-    const Json* member = Member(Resolve(), key);
-    if (!member) return false;
+bool FromJson(const Json& json, int& value) { return IntOf(json, value); }
+bool FromJson(const Json& json, long long& value) { return WholeNumber(json, LLONG_MIN, LLONG_MAX, value); }
+bool FromJson(const Json& json, CRZString& value) {
     std::string text;
-    if (!TextOf(*member, text)) return false;
+    if (!TextOf(json, text)) return false;
     value.str().swap(text);
     return true;
 }
-
-bool IRZJsonNode::Exchange(const char* key, std::vector<int>& value, bool write) {
-    if (write) {
-        Json* target = WriteTarget(Resolve(), key);
-        if (!target) return false;
-        Json array = Json::array();
-        for (int v : value) array.push_back(v);
-        (*target)[key] = std::move(array);
-        return true;
+// Elements of a list: numbers for an integer list, strings only for a text list.
+bool ElementFromJson(const Json& json, int& value) { return IntOf(json, value); }
+bool ElementFromJson(const Json& json, CRZString& value) {
+    if (!json.is_string()) return false;
+    value = json.get_ref<const std::string&>();
+    return true;
+}
+template <class T>
+bool FromJson(const Json& json, std::vector<T>& values) {
+    if (!json.is_array()) return false;
+    std::vector<T> read;
+    read.reserve(json.size());
+    for (const Json& element : json) {
+        T v{};
+        if (ElementFromJson(element, v)) read.push_back(std::move(v));
     }
-    const Json* member = Member(Resolve(), key);
-    if (!member || !member->is_array()) return false;
-    std::vector<int> read;
-    read.reserve(member->size());
-    for (const Json& element : *member) {
-        int v = 0;
-        if (IntOf(element, v)) read.push_back(v);
-    }
-    value.swap(read);
+    values.swap(read);
     return true;
 }
 
-bool IRZJsonNode::Exchange(const char* key, std::vector<CRZString>& value, bool write) {
+template <class T>
+bool ExchangeMember(Json* node, const char* key, T& value, bool write) {
     if (write) {
-        Json* target = WriteTarget(Resolve(), key);
+        Json* target = WriteTarget(node, key);
         if (!target) return false;
-        Json array = Json::array();
-        for (const CRZString& v : value) array.push_back(v.str());
-        (*target)[key] = std::move(array);
+        (*target)[key] = ToJson(value);
         return true;
     }
-    const Json* member = Member(Resolve(), key);
-    if (!member || !member->is_array()) return false;
-    std::vector<CRZString> read;
-    read.reserve(member->size());
-    for (const Json& element : *member)
-        if (element.is_string()) read.emplace_back(element.get_ref<const std::string&>());
-    value.swap(read);
-    return true;
+    const Json* member = Member(node, key);
+    return member && FromJson(*member, value);
+}
+
+}  // namespace
+
+bool IRZJsonNode::Exchange(const char* key, int& value, bool write) {
+    return ExchangeMember(Resolve(), key, value, write);
+}
+bool IRZJsonNode::Exchange(const char* key, long long& value, bool write) {
+    return ExchangeMember(Resolve(), key, value, write);
+}
+bool IRZJsonNode::Exchange(const char* key, CRZString& value, bool write) {
+    return ExchangeMember(Resolve(), key, value, write);
+}
+bool IRZJsonNode::Exchange(const char* key, std::vector<int>& value, bool write) {
+    return ExchangeMember(Resolve(), key, value, write);
+}
+bool IRZJsonNode::Exchange(const char* key, std::vector<CRZString>& value, bool write) {
+    return ExchangeMember(Resolve(), key, value, write);
 }
 
 void IRZJsonNode::Build(CRZString& text) const {

@@ -8,26 +8,19 @@
 
 #include "RZBase/RZCrypto.h"
 #include "RZCGI.h"
+#include "fake/device_session.h"
 #include "fake/fake_device.h"
 
-class DeviceKindTest : public ::testing::Test {
+class DeviceKindTest : public fake::DeviceSession {
 protected:
     void SetUp() override { Open(""); }
-    void TearDown() override {
-        if (handle) RZCGIConfigDelete(handle);
-    }
     // Opens the session with the URL markers suffix and creates its device-kind object.
     void Open(const std::string& suffix) {
-        if (handle) RZCGIConfigDelete(handle);
-        handle = nullptr;
-        ASSERT_EQ(RZCGIConfigCreate(&handle, device.Url("admin", "123456", suffix).c_str()), 0);
+        fake::DeviceSession::Open(suffix);
         int arg = 0;
         ASSERT_EQ(RZCGIGetDeviceSpecialInfo(handle, &arg), 0);
         device.ClearLog();
     }
-
-    fake::FakeDevice device;
-    RZCGIHandle handle = nullptr;
 };
 
 // The text between the first open and the close after it ("" when missing).

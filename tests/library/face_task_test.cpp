@@ -11,6 +11,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "fake/device_session.h"
 #include "fake/fake_device.h"
 #include "rzcgi/library/face_task.h"
 
@@ -114,13 +115,8 @@ json FullTaskObject() {
     return task;
 }
 
-class FaceTasks : public ::testing::Test {
+class FaceTasks : public fake::DeviceSession {
 protected:
-    void SetUp() override {
-        ASSERT_EQ(RZCGIConfigCreate(&handle, device.Url().c_str()), 0);
-        device.ClearLog();
-    }
-    void TearDown() override { RZCGIConfigDelete(handle); }
 
     // "content" of the last request.
     json SentContent() { return fake::ParseJsonBody(device.Last().body)["body"]["content"]; }
@@ -133,9 +129,6 @@ protected:
         EXPECT_EQ(list.tasks.size(), 1u);
         return list.tasks.empty() ? FaceTask{} : list.tasks[0];
     }
-
-    FakeDevice device;
-    RZCGIHandle handle = nullptr;
 };
 
 // ---- Writing ----------------------------------------------------------------

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "fake/device_session.h"
 #include "fake/fake_device.h"
 #include "rzcgi/library/plate_message.h"
 #include "session/session_support.h"
@@ -71,11 +72,10 @@ void SetField(char (&field)[N], const char* text) {
     std::snprintf(field, N, "%s", text);
 }
 
-class PlateMessages : public ::testing::Test {
+class PlateMessages : public fake::DeviceSession {
 protected:
     void SetUp() override {
-        ASSERT_EQ(RZCGIConfigCreate(&handle, device.Url().c_str()), 0);
-        device.ClearLog();
+        fake::DeviceSession::SetUp();
         query.maxcnt = 500;
         query.chnmsk = "1,2,3";
         SetField(query.st, "2026-03-04 00:00:00");
@@ -85,12 +85,8 @@ protected:
         SetField(list->hd, "stale");
         SetField(list->msgs[0].id, "stale");
     }
-    void TearDown() override { RZCGIConfigDelete(handle); }
-
     std::vector<fake::Request> PageRequests() const { return device.RequestsOf("get.lpr.msg"); }
 
-    FakeDevice device;
-    RZCGIHandle handle = nullptr;
     PlateQuery query{};
     std::unique_ptr<PlateMsgList> list = std::make_unique<PlateMsgList>();
 };

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "fake/device_session.h"
 #include "fake/fake_device.h"
 #include "session/RZCGIConfig.h"
 
@@ -137,22 +138,14 @@ std::string Fields(const EventHandlerConfig& c) {
     return t;
 }
 
-class AlarmLinkage : public ::testing::Test {
-protected:
-    void SetUp() override {
-        session = std::make_unique<IRZCGIConfig>(device.Url().c_str());
-        device.ClearLog();
-    }
-    FakeDevice device;
-    std::unique_ptr<IRZCGIConfig> session;
-};
+using AlarmLinkage = fake::DeviceSession;
 
 // ---- Writing ---------------------------------------------------------------------
 
 TEST_F(AlarmLinkage, WriteSendsExactBody) {
     const EventHandlerConfig record = FullRecord();
     device.Queue(kSet, XmlReply(0, ""));
-    ASSERT_EQ(session->SetEventHandler(kSet, &record, "<content><channel>1</channel>", "</content>"), 0);
+    ASSERT_EQ(Session().SetEventHandler(kSet, &record, "<content><channel>1</channel>", "</content>"), 0);
     ASSERT_EQ(device.Count(), 1u);
     EXPECT_EQ(device.Last().body,
               XmlRequest(kSet, std::string("<content><channel>1</channel>") + kFullLinkage + "</content>"));
@@ -160,15 +153,15 @@ TEST_F(AlarmLinkage, WriteSendsExactBody) {
 
 TEST_F(AlarmLinkage, WriteResults) {
     const EventHandlerConfig record{};
-    EXPECT_EQ(session->SetEventHandler(nullptr, &record, "", ""), -4);
-    EXPECT_EQ(session->SetEventHandler(kSet, nullptr, "", ""), -4);
+    EXPECT_EQ(Session().SetEventHandler(nullptr, &record, "", ""), -4);
+    EXPECT_EQ(Session().SetEventHandler(kSet, nullptr, "", ""), -4);
     EXPECT_NO_REQUEST(device);
     device.Queue(kSet, XmlReply(21, ""));
-    EXPECT_EQ(session->SetEventHandler(kSet, &record, nullptr, nullptr), 21);
+    EXPECT_EQ(Session().SetEventHandler(kSet, &record, nullptr, nullptr), 21);
     device.Queue(kSet, "<envelope><body/></envelope>");
-    EXPECT_EQ(session->SetEventHandler(kSet, &record, nullptr, nullptr), -1);
+    EXPECT_EQ(Session().SetEventHandler(kSet, &record, nullptr, nullptr), -1);
     device.Queue(kSet, fake::Reply{500, {}, XmlReply(0, "")});
-    EXPECT_EQ(session->SetEventHandler(kSet, &record, nullptr, nullptr), 500);
+    EXPECT_EQ(Session().SetEventHandler(kSet, &record, nullptr, nullptr), 500);
 }
 
 TEST(BuildEventHandler, EmptyRecordAndAppending) {
@@ -303,7 +296,7 @@ TEST_F(AlarmLinkage, ReadCostsTwoRequestsAndFillsEveryField) {
                                                                      "<alarmdelayMin>15</alarmdelayMin>"
                                                                      "<support>true</support>")));
     EventHandlerConfig record{};
-    ASSERT_EQ(session->GetEventHandler(kGet, 4, &record), 0);
+    ASSERT_EQ(Session().GetEventHandler(kGet, 4, &record), 0);
     const auto requests = device.Requests();
     ASSERT_EQ(requests.size(), 2u);
     EXPECT_EQ(requests[0].body, XmlRequest(kGet, "<content><channel>5</channel></content>"));
@@ -322,7 +315,7 @@ TEST_F(AlarmLinkage, ReadCostsTwoRequestsAndFillsEveryField) {
 
     // And what was read goes back out as it came.
     device.Queue(kSet, XmlReply(0, ""));
-    ASSERT_EQ(session->SetEventHandler(kSet, &record, nullptr, nullptr), 0);
+    ASSERT_EQ(Session().SetEventHandler(kSet, &record, nullptr, nullptr), 0);
     EXPECT_EQ(fake::XmlContent(device.Last().body), kFullLinkage);
 }
 
@@ -330,7 +323,7 @@ TEST_F(AlarmLinkage, AbsentElementsKeepTheirFields) {
     device.Queue(kGet, XmlReply(0, "<eventhandler><message>false</message></eventhandler>"));
     EventHandlerConfig record = FullRecord();
     record.alarmOutAvailable = 0;
-    ASSERT_EQ(session->GetEventHandler(kGet, 0, &record), 0);
+    ASSERT_EQ(Session().GetEventHandler(kGet, 0, &record), 0);
     EventHandlerConfig expected = FullRecord();
     expected.alarmOutAvailable = 1;  // the device reports two outputs
     expected.alarmOutCount = 2;
@@ -346,7 +339,7 @@ TEST_F(AlarmLinkage, MasksFromTheReply) {
                                    "<recordmask>1,65</recordmask><tourmask>64,128</tourmask>"
                                    "<snapmask>0,129,-1</snapmask></eventhandler>"));
     EventHandlerConfig record{};
-    ASSERT_EQ(session->GetEventHandler(kGet, 0, &record), 0);
+    ASSERT_EQ(Session().GetEventHandler(kGet, 0, &record), 0);
     EXPECT_EQ(record.alarmOutMask, 1u);
     EXPECT_EQ(record.alarmOutMaskHigh, 1u);
     EXPECT_EQ(record.recordMask.low, 1u);
@@ -378,7 +371,7 @@ TEST_F(AlarmLinkage, FlickerLevelFromTheFirstValue) {
         device.Queue(kGet, XmlReply(0, c.linkage));
         EventHandlerConfig record{};
         record.whiteFlickerLevel = 7;
-        ASSERT_EQ(session->GetEventHandler(kGet, 0, &record), 0);
+        ASSERT_EQ(Session().GetEventHandler(kGet, 0, &record), 0);
         EXPECT_EQ(record.whiteFlickerPresent, 1u) << c.linkage;
         EXPECT_EQ(record.whiteFlickerLevel, c.level) << c.linkage;
     }
@@ -406,18 +399,18 @@ TEST_F(AlarmLinkage, AlarmOutputCount) {
         device.Queue(kGet, XmlReply(0, "<eventhandler/>"));
         device.Queue("get.system.info", c.reply);
         EventHandlerConfig record{};
-        ASSERT_EQ(session->GetEventHandler(kGet, 0, &record), 0) << c.name;
+        ASSERT_EQ(Session().GetEventHandler(kGet, 0, &record), 0) << c.name;
         EXPECT_EQ(record.alarmOutCount, c.count) << c.name;
         EXPECT_EQ(record.alarmOutAvailable, c.available) << c.name;
-        EXPECT_EQ(session->GetAlarmOutCount(), 2) << "default reply";
+        EXPECT_EQ(Session().GetAlarmOutCount(), 2) << "default reply";
     }
 }
 
 TEST_F(AlarmLinkage, ReadFailures) {
     EventHandlerConfig record{};
-    EXPECT_EQ(session->GetEventHandler(nullptr, 0, &record), -4);
-    EXPECT_EQ(session->GetEventHandler(kGet, -1, &record), -4);
-    EXPECT_EQ(session->GetEventHandler(kGet, 0, nullptr), -4);
+    EXPECT_EQ(Session().GetEventHandler(nullptr, 0, &record), -4);
+    EXPECT_EQ(Session().GetEventHandler(kGet, -1, &record), -4);
+    EXPECT_EQ(Session().GetEventHandler(kGet, 0, nullptr), -4);
     EXPECT_NO_REQUEST(device);
 
     const struct {
@@ -433,7 +426,7 @@ TEST_F(AlarmLinkage, ReadFailures) {
         device.ClearLog();
         device.Queue(kGet, c.reply);
         record = EventHandlerConfig{};
-        EXPECT_EQ(session->GetEventHandler(kGet, 0, &record), c.expected) << c.reply.body;
+        EXPECT_EQ(Session().GetEventHandler(kGet, 0, &record), c.expected) << c.reply.body;
         EXPECT_EQ(device.Count(), 1u) << "no alarm-output request after a failed read";
         EXPECT_EQ(record.interval.value, 0);
         EXPECT_EQ(record.interval.max, 0);
@@ -443,7 +436,7 @@ TEST_F(AlarmLinkage, ReadFailures) {
 TEST_F(AlarmLinkage, GivenContentGoesUnchanged) {
     device.Queue(kGet, XmlReply(0, kFullLinkage));
     EventHandlerConfig record{};
-    ASSERT_EQ(session->GetEventHandler(kGet, 0, &record, "<content><id>50%</id></content>"), 0);
+    ASSERT_EQ(Session().GetEventHandler(kGet, 0, &record, "<content><id>50%</id></content>"), 0);
     EXPECT_EQ(device.Requests()[0].body, XmlRequest(kGet, "<content><id>50%</id></content>"));
 }
 

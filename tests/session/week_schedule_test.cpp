@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "fake/device_session.h"
 #include "fake/fake_device.h"
 #include "session/RZCGIConfig.h"
 
@@ -78,15 +79,7 @@ size_t Occurrences(const std::string& text, const std::string& needle) {
     return n;
 }
 
-class WeekSchedule : public ::testing::Test {
-protected:
-    void SetUp() override {
-        session = std::make_unique<IRZCGIConfig>(device.Url().c_str());
-        device.ClearLog();
-    }
-    FakeDevice device;
-    std::unique_ptr<IRZCGIConfig> session;
-};
+using WeekSchedule = fake::DeviceSession;
 
 // ---- Reading ---------------------------------------------------------------------
 
@@ -94,7 +87,7 @@ TEST_F(WeekSchedule, ReadsAllFortyTwoPeriods) {
     device.Queue(kGet, XmlReply(0, ScheduleXml({6, 6, 6, 6, 6, 6, 6})));
     WeeklySchedule week = Stale();
     uint32_t count = 0;
-    ASSERT_EQ(session->GetWeeklySchedule(kGet, 2, &week, &count), 0);
+    ASSERT_EQ(Session().GetWeeklySchedule(kGet, 2, &week, &count), 0);
     ASSERT_EQ(device.Count(), 1u);
     EXPECT_EQ(device.Last().body, XmlRequest(kGet, "<content><channel>3</channel></content>"));
     EXPECT_EQ(count, 6u);
@@ -115,7 +108,7 @@ TEST_P(ScheduleCount, LastDayPresentDecides) {
     device.Queue(kGet, XmlReply(0, ScheduleXml(c.periods)));
     WeeklySchedule week = Stale();
     uint32_t count = 3;  // kept when no day is present
-    ASSERT_EQ(session->GetWeeklySchedule(kGet, 0, &week, &count), 0);
+    ASSERT_EQ(Session().GetWeeklySchedule(kGet, 0, &week, &count), 0);
     EXPECT_EQ(count, c.expected);
     // Periods the reply has are filled; the others keep what the record held.
     const WeeklySchedule stale = Stale();
@@ -145,7 +138,7 @@ TEST_F(WeekSchedule, TimesWithOrWithoutLeadingZeros) {
                                    "</sunday></schedule>"));
     WeeklySchedule week = Stale();
     uint32_t count = 0;
-    ASSERT_EQ(session->GetWeeklySchedule(kGet, 0, &week, &count), 0);
+    ASSERT_EQ(Session().GetWeeklySchedule(kGet, 0, &week, &count), 0);
     EXPECT_TRUE(SameSlot(week.days[0][0], Slot(1, Hms(7, 5, 0), Hms(23, 59, 59))));
     // Two numbers only, or none: the times stay; only exact "true" enables.
     EXPECT_TRUE(SameSlot(week.days[0][1], Slot(0, Hms(77, 77, 77), Hms(88, 88, 88))));
@@ -158,17 +151,17 @@ TEST_F(WeekSchedule, GivenContentGoesUnchanged) {
     device.Queue(kGet, XmlReply(0, ScheduleXml({1, 1, 1, 1, 1, 1, 1})));
     WeeklySchedule week{};
     uint32_t count = 0;
-    ASSERT_EQ(session->GetWeeklySchedule(kGet, 0, &week, &count, "<content><id>%s%d</id></content>"), 0);
+    ASSERT_EQ(Session().GetWeeklySchedule(kGet, 0, &week, &count, "<content><id>%s%d</id></content>"), 0);
     EXPECT_EQ(device.Last().body, XmlRequest(kGet, "<content><id>%s%d</id></content>"));
 }
 
 TEST_F(WeekSchedule, ReadFailures) {
     WeeklySchedule week{};
     uint32_t count = 0;
-    EXPECT_EQ(session->GetWeeklySchedule(nullptr, 0, &week, &count), -4);
-    EXPECT_EQ(session->GetWeeklySchedule(kGet, -1, &week, &count), -4);
-    EXPECT_EQ(session->GetWeeklySchedule(kGet, 0, nullptr, &count), -4);
-    EXPECT_EQ(session->GetWeeklySchedule(kGet, 0, &week, nullptr), -4);
+    EXPECT_EQ(Session().GetWeeklySchedule(nullptr, 0, &week, &count), -4);
+    EXPECT_EQ(Session().GetWeeklySchedule(kGet, -1, &week, &count), -4);
+    EXPECT_EQ(Session().GetWeeklySchedule(kGet, 0, nullptr, &count), -4);
+    EXPECT_EQ(Session().GetWeeklySchedule(kGet, 0, &week, nullptr), -4);
     EXPECT_NO_REQUEST(device);
 
     const struct {
@@ -186,7 +179,7 @@ TEST_F(WeekSchedule, ReadFailures) {
         device.Queue(kGet, c.reply);
         week = WeeklySchedule{};
         count = 4;
-        EXPECT_EQ(session->GetWeeklySchedule(kGet, 0, &week, &count), c.expected) << c.reply.body;
+        EXPECT_EQ(Session().GetWeeklySchedule(kGet, 0, &week, &count), c.expected) << c.reply.body;
         EXPECT_EQ(count, 4u);
     }
 }
@@ -200,7 +193,7 @@ TEST_F(WeekSchedule, WriteSendsExactBody) {
     week.days[6][0] = Slot(1, Hms(0, 0, 0), Hms(23, 59, 59));
     week.days[6][1] = Slot(1, Hms(1, 1, 1), Hms(2, 2, 2));  // beyond the count: not sent
     device.Queue(kSet, XmlReply(0, ""));
-    ASSERT_EQ(session->SetWeeklySchedule(kSet, &week, 1, "<content><channel>2</channel>", "</content>"), 0);
+    ASSERT_EQ(Session().SetWeeklySchedule(kSet, &week, 1, "<content><channel>2</channel>", "</content>"), 0);
     ASSERT_EQ(device.Count(), 1u);
     EXPECT_EQ(device.Last().body,
               XmlRequest(kSet,
@@ -224,7 +217,7 @@ TEST_F(WeekSchedule, PeriodsSentPerCount) {
     for (const auto& c : cases) {
         device.ClearLog();
         device.Queue(kSet, XmlReply(0, ""));
-        ASSERT_EQ(session->SetWeeklySchedule(kSet, &week, c.count, nullptr, nullptr), 0) << c.count;
+        ASSERT_EQ(Session().SetWeeklySchedule(kSet, &week, c.count, nullptr, nullptr), 0) << c.count;
         const std::string content = fake::XmlContent(device.Last().body);
         EXPECT_EQ(Occurrences(content, "<time"), 7 * c.periods) << c.count;
         EXPECT_EQ(Occurrences(content, "<time" + std::to_string(c.periods) + ">"), 7u) << c.count;
@@ -235,15 +228,15 @@ TEST_F(WeekSchedule, PeriodsSentPerCount) {
 
 TEST_F(WeekSchedule, WriteResults) {
     WeeklySchedule week{};
-    EXPECT_EQ(session->SetWeeklySchedule(nullptr, &week, 6, "", ""), -4);
-    EXPECT_EQ(session->SetWeeklySchedule(kSet, nullptr, 6, "", ""), -4);
+    EXPECT_EQ(Session().SetWeeklySchedule(nullptr, &week, 6, "", ""), -4);
+    EXPECT_EQ(Session().SetWeeklySchedule(kSet, nullptr, 6, "", ""), -4);
     EXPECT_NO_REQUEST(device);
     device.Queue(kSet, XmlReply(9, ""));
-    EXPECT_EQ(session->SetWeeklySchedule(kSet, &week, 6, "", ""), 9);
+    EXPECT_EQ(Session().SetWeeklySchedule(kSet, &week, 6, "", ""), 9);
     device.Queue(kSet, "<envelope/>");
-    EXPECT_EQ(session->SetWeeklySchedule(kSet, &week, 6, "", ""), -1);
+    EXPECT_EQ(Session().SetWeeklySchedule(kSet, &week, 6, "", ""), -1);
     device.Queue(kSet, fake::Reply{404, {}, ""});
-    EXPECT_EQ(session->SetWeeklySchedule(kSet, &week, 6, "", ""), 404);
+    EXPECT_EQ(Session().SetWeeklySchedule(kSet, &week, 6, "", ""), 404);
 }
 
 TEST_F(WeekSchedule, ReadScheduleIsWrittenBackUnchanged) {
@@ -260,10 +253,10 @@ TEST_F(WeekSchedule, ReadScheduleIsWrittenBackUnchanged) {
     schedule += "</schedule>";
     device.Queue(kGet, XmlReply(0, schedule));
     ScheduleConfig config{};
-    ASSERT_EQ(session->GetWeeklySchedule(kGet, 0, &config.week, &config.count), 0);
+    ASSERT_EQ(Session().GetWeeklySchedule(kGet, 0, &config.week, &config.count), 0);
     ASSERT_EQ(IRZCGIConfig::CheckScheduleConfig(&config), 0);
     device.Queue(kSet, XmlReply(0, ""));
-    ASSERT_EQ(session->SetWeeklySchedule(kSet, &config.week, config.count, "<content>", "</content>"), 0);
+    ASSERT_EQ(Session().SetWeeklySchedule(kSet, &config.week, config.count, "<content>", "</content>"), 0);
     EXPECT_EQ(device.Last().body, XmlRequest(kSet, "<content>" + schedule + "</content>"));
 }
 

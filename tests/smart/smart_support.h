@@ -9,31 +9,11 @@
 #include <cstdio>
 #include <string>
 
+#include "fake/device_session.h"
 #include "fake/fake_device.h"
 #include "session/RZCGIConfig.h"
 
-// A session on its own fake device, created with admin/123456; the log
-// starts empty.
-class SmartSession : public ::testing::Test {
-protected:
-    void SetUp() override {
-        ASSERT_EQ(RZCGIConfigCreate(&handle, device.Url().c_str()), 0);
-        device.ClearLog();
-    }
-    void TearDown() override { RZCGIConfigDelete(handle); }
-    IRZCGIConfig& Session() { return *static_cast<IRZCGIConfig*>(handle); }
-    std::string Body(size_t i) const {
-        auto requests = device.Requests();
-        return i < requests.size() ? requests[i].body : std::string("<no request>");
-    }
-    std::string CommandOf(size_t i) const {
-        auto requests = device.Requests();
-        return i < requests.size() ? requests[i].command : std::string("<no request>");
-    }
-
-    fake::FakeDevice device;
-    RZCGIHandle handle = nullptr;
-};
+using SmartSession = fake::DeviceSession;
 
 // ---- Week schedule ----------------------------------------------------------
 
