@@ -127,6 +127,9 @@ ScriptedReply ReplyFromPiece(const std::string& piece) {
 
 }  // namespace fuzzing
 
+// libcurl's own signatures name an enum as the last parameter before "...".
+#pragma clang diagnostic ignored "-Wvarargs"
+
 extern "C" {
 
 CURLcode curl_global_init(long) { return CURLE_OK; }

@@ -136,6 +136,68 @@ public:
         return copy;
     }
 
+    // Decodes Base64 text (RFC 4648; length 0: up to the terminator) into
+    // out, which then holds the bytes, NULs included. Line breaks are
+    // skipped; anything else outside the alphabet, a group of fewer than
+    // four characters or "=" other than one or two at the very end makes
+    // the text invalid: false, with out empty.
+    static bool BASE64Decode(const char* text, size_t length, CRZString& out) {
+        out.m_text.clear();
+        if (!text) return false;
+        if (length == 0) length = std::strlen(text);
+        auto value = [](unsigned char c) -> int {
+            if (c >= 'A' && c <= 'Z') return c - 'A';
+            if (c >= 'a' && c <= 'z') return c - 'a' + 26;
+            if (c >= '0' && c <= '9') return c - '0' + 52;
+            if (c == '+') return 62;
+            if (c == '/') return 63;
+            return -1;
+        };
+        std::string bytes;
+        bytes.reserve(length / 4 * 3);
+        unsigned group[4] = {0, 0, 0, 0};
+        size_t filled = 0;     // characters of the current group
+        bool secondPad = false;  // "xx=" seen: one more "=" must follow
+        bool ended = false;      // the padded last group is complete
+        for (size_t i = 0; i < length; ++i) {
+            const unsigned char c = static_cast<unsigned char>(text[i]);
+            if (c == '\r' || c == '\n') continue;
+            if (ended) return false;
+            if (secondPad) {
+                if (c != '=') return false;
+                bytes.push_back(static_cast<char>(group[0] << 2 | group[1] >> 4));
+                secondPad = false;
+                ended = true;
+                continue;
+            }
+            if (c == '=') {
+                if (filled == 3) {
+                    bytes.push_back(static_cast<char>(group[0] << 2 | group[1] >> 4));
+                    bytes.push_back(static_cast<char>((group[1] & 0x0f) << 4 | group[2] >> 2));
+                    ended = true;
+                } else if (filled == 2) {
+                    secondPad = true;
+                } else {
+                    return false;
+                }
+                filled = 0;
+                continue;
+            }
+            const int v = value(c);
+            if (v < 0) return false;
+            group[filled++] = static_cast<unsigned>(v);
+            if (filled == 4) {
+                bytes.push_back(static_cast<char>(group[0] << 2 | group[1] >> 4));
+                bytes.push_back(static_cast<char>((group[1] & 0x0f) << 4 | group[2] >> 2));
+                bytes.push_back(static_cast<char>((group[2] & 0x03) << 6 | group[3]));
+                filled = 0;
+            }
+        }
+        if (filled != 0 || secondPad) return false;
+        out.m_text.swap(bytes);
+        return true;
+    }
+
 private:
     std::string m_text;
 };

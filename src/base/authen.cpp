@@ -14,6 +14,7 @@ using rzbase::EqualNoCase;
 using rzbase::Lower;
 
 using rzbase::IsBlank;
+using rzbase::Wipe;
 
 // Parameters of the first Digest challenge in a WWW-Authenticate value (the
 // value may hold several challenges), names in lower case. False when there
@@ -138,8 +139,11 @@ int CRZHTTPAuthen::ParseRespDigest(const char* challenge) {
     return 0;
 }
 
+CRZHTTPAuthen::~CRZHTTPAuthen() { Wipe(m_password); }
+
 void CRZHTTPAuthen::SetUser(const char* user, const char* password) {
     m_user = user ? user : "";
+    Wipe(m_password);
     m_password = password ? password : "";
 }
 

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <climits>
 #include <cstdint>
 #include <cstdlib>
@@ -36,16 +37,6 @@ int HexDigit(char c) {
 struct CipherContextFree {
     void operator()(EVP_CIPHER_CTX* ctx) const { EVP_CIPHER_CTX_free(ctx); }
 };
-
-// Base64 alphabet index of c, or -1.
-int Base64Value(unsigned char c) {
-    if (c >= 'A' && c <= 'Z') return c - 'A';
-    if (c >= 'a' && c <= 'z') return c - 'a' + 26;
-    if (c >= '0' && c <= '9') return c - '0' + 52;
-    if (c == '+') return 62;
-    if (c == '/') return 63;
-    return -1;
-}
 
 // Largest piece handed to one EVP call whose length is an int.
 constexpr size_t kChunk = static_cast<size_t>(1) << 30;  // a multiple of 4 and 16
@@ -152,54 +143,25 @@ char* RZBASE64Encode(const void* data, size_t length) {
 
 unsigned char* RZBASE64Decode(const char* text, size_t length, size_t* outLength) {
     if (outLength) *outLength = 0;
-    if (!text) return nullptr;
-    if (length == 0) length = std::strlen(text);
-
-    // Strict form: alphabet characters in groups of four, "=" padding only at
-    // the end of the last group (one or two); line breaks are skipped.
-    std::string clean;
-    clean.reserve(length);
-    for (size_t i = 0; i < length; ++i) {
-        char c = text[i];
-        if (c == '\r' || c == '\n') continue;
-        clean.push_back(c);
-    }
-    size_t n = clean.size();
-    if (n % 4 != 0) return nullptr;
-    size_t pad = 0;
-    if (n >= 4) {
-        if (clean[n - 1] == '=') ++pad;
-        if (clean[n - 2] == '=') {
-            if (pad == 0) return nullptr;  // "xx=x"
-            ++pad;
-        }
-    }
-    for (size_t i = 0; i < n - pad; ++i)
-        if (Base64Value(static_cast<unsigned char>(clean[i])) < 0) return nullptr;
-
-    size_t size = n / 4 * 3 - pad;
-    unsigned char* out = static_cast<unsigned char*>(std::malloc(n / 4 * 3 + 1));
+    CRZString bytes;
+    if (!CRZString::BASE64Decode(text, length, bytes)) return nullptr;
+    const size_t size = bytes.Length();
+    unsigned char* out = static_cast<unsigned char*>(std::malloc(size + 1));
     if (!out) return nullptr;
-    constexpr size_t piece = kChunk;  // whole groups of four characters
-    size_t written = 0;
-    for (size_t done = 0; done < n;) {
-        size_t m = std::min(n - done, piece);
-        int produced = EVP_DecodeBlock(out + written, reinterpret_cast<const unsigned char*>(clean.data() + done),
-                                       static_cast<int>(m));
-        if (produced < 0) {
-            std::free(out);
-            return nullptr;
-        }
-        written += static_cast<size_t>(produced);
-        done += m;
-    }
+    if (size) std::memcpy(out, bytes.str().data(), size);
     out[size] = '\0';
     if (outLength) *outLength = size;
     return out;
 }
 
+namespace {
+std::atomic<bool> g_randomFails{false};
+}  // namespace
+
+void RZRandomSetFailure(bool fail) { g_randomFails = fail; }
+
 int RZRandomBytes(unsigned char* buffer, size_t length) {
-    if (length && !buffer) return -1;
+    if ((length && !buffer) || g_randomFails) return -1;
     for (size_t done = 0; done < length;) {
         size_t piece = std::min(length - done, kChunk);
         if (RAND_bytes(buffer + done, static_cast<int>(piece)) != 1) return -1;

@@ -3,6 +3,8 @@
 
 #include <string>
 
+#include <openssl/crypto.h>
+
 namespace rzbase {
 
 inline char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
@@ -16,5 +18,13 @@ inline bool EqualNoCase(const std::string& a, const char* b) {
 }
 
 inline bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+// Clears a text that may have held a secret, overwriting all of its storage
+// first (also what an erase left beyond its end).
+inline void Wipe(std::string& text) {
+    text.resize(text.capacity());
+    if (!text.empty()) OPENSSL_cleanse(&text[0], text.size());
+    text.clear();
+}
 
 }  // namespace rzbase

@@ -1,13 +1,31 @@
 // CRZUrl: scheme://[user[:password]@]host[:port][/path].
 #include "RZBase/RZUrl.h"
 
+#include <cstdint>
 #include <string>
 
+#include "base/text.h"
+
+using rzbase::Wipe;
+
+CRZUrl::~CRZUrl() {
+    Wipe(m_full);
+    Wipe(m_password);
+}
+
 CRZUrl& CRZUrl::operator=(const char* url) {
-    m_full.clear();
+    const auto given = reinterpret_cast<std::uintptr_t>(url);
+    const auto own = reinterpret_cast<std::uintptr_t>(m_full.data());
+    if (url && given >= own && given <= own + m_full.size()) {  // a text of this URL's own: parse a copy
+        std::string copy(url);
+        *this = copy.c_str();
+        Wipe(copy);
+        return *this;
+    }
+    Wipe(m_full);
     m_scheme.clear();
     m_user.clear();
-    m_password.clear();
+    Wipe(m_password);
     m_host.clear();
     m_path.clear();
     m_target.clear();
@@ -36,6 +54,7 @@ CRZUrl& CRZUrl::operator=(const char* url) {
             m_user = userinfo.substr(0, colon);
             m_password = userinfo.substr(colon + 1);
         }
+        Wipe(userinfo);
     }
 
     size_t slash = rest.find('/');
@@ -69,9 +88,11 @@ CRZUrl& CRZUrl::operator=(const char* url) {
         if (valid && port <= 65535) m_port = static_cast<int>(port);
     }
 
+    // The address as written: a port that is no valid number is left for
+    // the HTTP client to refuse, never replaced by the scheme's default.
     if (!m_scheme.empty() || sep != std::string::npos) m_target = m_scheme + "://";
-    m_target += m_host;
-    if (m_port) m_target += ":" + std::to_string(m_port);
+    m_target += authority;
     m_target += m_path;
+    Wipe(rest);
     return *this;
 }

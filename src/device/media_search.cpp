@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 
 #include "RZBase/RZListT"
@@ -195,13 +196,14 @@ int IRZCGIOKX::SearchFiles(FileSearchRequest* request, uint32_t maxCount, tag_RZ
              data = datalist->GetNextChild()) {
             if (maxCount != 0 && list.GetCount() >= maxCount) break;
             if (std::strcmp(data->GetKey(), "data") != 0) continue;
-            auto* record = static_cast<tag_RZ_FILE_INFO*>(std::calloc(1, sizeof(tag_RZ_FILE_INFO)));
+            // Held here until the list owns it, so that nothing thrown while
+            // reading it can leak it.
+            std::unique_ptr<tag_RZ_FILE_INFO, decltype(&std::free)> record(
+                static_cast<tag_RZ_FILE_INFO*>(std::calloc(1, sizeof(tag_RZ_FILE_INFO))), &std::free);
             if (!record) return NoMemory(files);
-            ParseFileInfo(data, record);
-            if (!list.AddTail(record)) {
-                std::free(record);
-                return NoMemory(files);
-            }
+            ParseFileInfo(data, record.get());
+            if (!list.AddTail(record.get())) return NoMemory(files);  // the record is freed with its holder
+            record.release();
         }
         tree.reset();
     }

@@ -58,9 +58,9 @@ json ValueOf(bool flag) { return flag ? "true" : "false"; }
 json ValueOf(const std::string& text) { return text; }
 
 // Reading back: a number from an integer, a boolean or a number in a text;
-// a flag is true for the text "true", a JSON true or a non-zero number; a
-// text from a text, a number or a boolean. Anything else reads as zero or
-// empty.
+// a flag is true for the text "true", a JSON true or a non-zero integer
+// (any other text is false); a text from a text, a number or a boolean.
+// Anything else reads as zero or empty.
 void ReadValue(const json& value, int32_t& number) { number = IRZCGIConfig::GetJsonInt(value, {}, 0); }
 void ReadValue(const json& value, uint32_t& number) {
     if (value.is_string()) number = UnsignedText(value.get_ref<const std::string&>());
@@ -69,8 +69,16 @@ void ReadValue(const json& value, uint32_t& number) {
     else number = 0;
 }
 void ReadValue(const json& value, bool& flag) {
-    flag = (value.is_string() && value.get_ref<const std::string&>() == "true") ||
-           IRZCGIConfig::GetJsonInt(value, {}, 0) != 0;
+    if (value.is_string()) flag = value.get_ref<const std::string&>() == "true";
+    else if (value.is_boolean()) flag = value.get<bool>();
+    else flag = value.is_number_integer() && value != 0;
+}
+
+// The flags a device reports as numbers (a period's "enabled", "record"):
+// also true for a text holding a non-zero number.
+void ReadNumericFlag(const json& value, bool& flag) {
+    ReadValue(value, flag);
+    if (!flag && value.is_string()) flag = SignedText(value.get_ref<const std::string&>()) != 0;
 }
 void ReadValue(const json& value, std::string& text) { text = IRZCGIConfig::GetJsonString(value, {}, ""); }
 
@@ -128,6 +136,13 @@ Field<RecordOf<M>> Plain(const char* key, bool onAdd = false) {
             [](const json& v, RecordOf<M>& r) { ReadValue(v, r.*M); }, onAdd};
 }
 
+// A flag written as "true"/"false" that reads a number in a text too.
+template <auto M>
+Field<RecordOf<M>> NumericFlag(const char* key) {
+    return {key, [](const RecordOf<M>& r) { return ValueOf(r.*M); },
+            [](const json& v, RecordOf<M>& r) { ReadNumericFlag(v, r.*M); }, false};
+}
+
 // An unsigned mask as a text of its decimal.
 template <auto M>
 Field<RecordOf<M>> MaskText(const char* key) {
@@ -166,7 +181,7 @@ void ReadObject(const Field<Record> (&table)[N], const json& value, Record& reco
 }
 
 const Field<FaceTaskSlot> kSlotFields[] = {
-    Plain<&FaceTaskSlot::enabled>("enabled"),
+    NumericFlag<&FaceTaskSlot::enabled>("enabled"),
     Time<&FaceTaskSlot::starthour, &FaceTaskSlot::startminute, &FaceTaskSlot::startsecond>("start"),
     Time<&FaceTaskSlot::endhour, &FaceTaskSlot::endminute, &FaceTaskSlot::endsecond>("end"),
 };
@@ -222,7 +237,7 @@ const Field<FaceTaskHandler> kHandlerFields[] = {
     Plain<&FaceTaskHandler::buzzer>("buzzer"),
     {"buzzertime", [](const FaceTaskHandler& h) { return WriteObject(kBuzzerFields, h); },
      [](const json& v, FaceTaskHandler& h) { ReadObject(kBuzzerFields, v, h); }, false},
-    Plain<&FaceTaskHandler::record>("record"),
+    NumericFlag<&FaceTaskHandler::record>("record"),
     MaskText<&FaceTaskHandler::recordmask>("recordmask"),
     Plain<&FaceTaskHandler::recorddelay>("recorddelay"),
     Range<&FaceTaskHandler::recorddelaymin, &FaceTaskHandler::recorddelaymax>("recorddelayrange"),

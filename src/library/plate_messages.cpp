@@ -35,9 +35,9 @@ const PictureKind kPictures[] = {
 };
 
 // Attributes of a page's "data" element and the message field each sets
-// (cut to the field). "libName" overwrites the event; "event" only fills it
-// while it is empty, so the library wins in either order and the first
-// "event" counts.
+// (the field cleared, then the value cut to it). "libName" overwrites the
+// event; "event" only fills it while it is empty, so the library wins in
+// either order and the first "event" counts.
 struct AttrField {
     const char* name;
     size_t offset;
@@ -85,7 +85,9 @@ void ReadMessage(CRZXmlNode* data, PlateMsg& msg) {
         for (const AttrField& field : kAttrFields) {
             if (std::strcmp(key, field.name) != 0) continue;
             char* target = reinterpret_cast<char*>(&msg) + field.offset;
-            if (!field.onlyWhenEmpty || target[0] == '\0') CopyCut(target, field.width, value);
+            if (field.onlyWhenEmpty && target[0] != '\0') break;
+            std::memset(target, 0, field.width);
+            CopyCut(target, field.width, value);
             break;
         }
     }

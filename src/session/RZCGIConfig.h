@@ -73,15 +73,16 @@ public:
     static int GetJsonError(const CRZString* reply);
 
     // ---- Request shapes every family uses --------------------------------
-    // Sends an XML command with content and parses the reply: 0 with the tree
+    // Sends an XML command with content and parses the reply (-4 and nothing
+    // sent for a null command): 0 with the tree
     // set, the transport's code, -1 (no document or no "error"), or the
     // device's "error" (the tree is released on every failure).
     int QueryXml(const char* command, const CRZString& content, XmlTree& tree,
                  uint32_t timeoutMs = kRequestTimeoutMs);
-    // Sends an XML command with content: the transport's code, else the
+    // Sends an XML command with content (-4 for a null command): the transport's code, else the
     // reply's "error" (GetXmlError).
     int CommandXml(const char* command, const CRZString& content, uint32_t timeoutMs = kRequestTimeoutMs);
-    // Sends a JSON command with a content fragment; the reply replaces
+    // Sends a JSON command with a content fragment (-4 for a null command); the reply replaces
     // reply. The transport's code, else GetJsonError of the reply.
     int CommandJson(const char* command, const CRZString& content, CRZString& reply,
                     uint32_t timeoutMs = kRequestTimeoutMs);

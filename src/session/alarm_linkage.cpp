@@ -140,9 +140,9 @@ int IRZCGIConfig::GetAlarmOutCount() {
     if (SendRequest("POST", &request, kRequestTimeoutMs) != 0) return 0;
     XmlTree tree(CRZXmlNode::ParseXml(request.c_str(), request.Length()));
     if (!tree) return 0;
-    // An "error" that is no whole number counts as missing.
+    // An "error" that is no whole number ("", "x", "0abc") counts as missing.
     int32_t error = 0;
-    if (ScanInts(GetChildValue(tree.get(), "error"), '\0', &error, 1) != 1) return RZCGI_ERR_FAILED;
+    if (!TextToWholeInt(GetChildValue(tree.get(), "error"), &error)) return RZCGI_ERR_FAILED;
     if (error != 0) return 0;
     int32_t port[2];
     if (ScanInts(GetChildValue(tree.get(), "alarmport"), ':', port, 2) != 2) return 0;

@@ -34,6 +34,7 @@ void IRZCGIConfig::ParseUrlMarkers(const char* url) {
     m_useUsernameToken = CutMarker(text, kUsernameTokenMarker) ? 1 : 0;
     m_passwordEncode = CutMarker(text, kPasswordEncodeMarker) ? 1 : 0;
     m_url = text.c_str();
+    if (!text.empty()) OPENSSL_cleanse(&text[0], text.size());  // it holds the password
 }
 
 const char* IRZCGIConfig::MakeNonce(int length) {
@@ -46,7 +47,12 @@ const char* IRZCGIConfig::MakeNonce(int length) {
     for (unsigned char byte : random) {
         // 248 = 4 * 62: bytes above it would favour the first characters.
         while (byte >= 248) {
-            if (RZRandomBytes(&byte, 1) != 0) byte = 0;
+            if (RZRandomBytes(&byte, 1) != 0) {
+                // No partly predictable nonce: none at all.
+                OPENSSL_cleanse(&random[0], random.size());
+                m_nonce.Empty();
+                return m_nonce.GetBuffer();
+            }
         }
         m_nonce.AppendChar(kNonceAlphabet[byte % alphabet]);
     }
@@ -55,7 +61,15 @@ const char* IRZCGIConfig::MakeNonce(int length) {
 }
 
 void IRZCGIConfig::EncryptHeaderPassword() {
-    if (!MakeNonce(32)) return;
+    if (!MakeNonce(32)) {
+        // Without a nonce there is no key: never send the plain password
+        // under the user-name-token header.
+        if (m_useUsernameToken == 1 && !m_headerPassword.IsEmpty()) {
+            OPENSSL_cleanse(&m_headerPassword.str()[0], m_headerPassword.Length());
+            m_headerPassword.Empty();
+        }
+        return;
+    }
     if (m_useUsernameToken != 1 || m_headerPassword.IsEmpty()) return;
 
     std::string keyText(m_userName.str());
@@ -75,6 +89,7 @@ void IRZCGIConfig::EncryptHeaderPassword() {
     if (rc != 0) {
         // Never send the plain password under the user-name-token header.
         OPENSSL_cleanse(&block[0], block.size());
+        OPENSSL_cleanse(&m_headerPassword.str()[0], m_headerPassword.Length());
         m_headerPassword.Empty();
         return;
     }

@@ -69,6 +69,7 @@ int IRZCGIConfig::GetJsonError(const CRZString* reply) {
 
 int IRZCGIConfig::CommandJson(const char* command, const CRZString& content, CRZString& reply, uint32_t timeoutMs) {
     reply.Empty();
+    if (!command) return RZCGI_ERR_ARGUMENT;  // nothing to send
     BuildJsonRequest(command, &content, &reply);
     int rc = SendJsonRequest("POST", &reply, timeoutMs);
     if (rc != 0) return rc;

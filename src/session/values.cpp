@@ -100,3 +100,17 @@ uint32_t TextToUint(const char* text) {
     }
     return static_cast<uint32_t>(value);
 }
+
+bool TextToWholeInt(const char* text, int32_t* value) {
+    if (!text) return false;
+    auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
+    const char* p = text;
+    while (blank(*p)) ++p;
+    if (*p == '+' || *p == '-') ++p;
+    if (*p < '0' || *p > '9') return false;
+    while (*p >= '0' && *p <= '9') ++p;
+    while (blank(*p)) ++p;
+    if (*p != '\0') return false;
+    if (value) *value = TextToInt(text);
+    return true;
+}

@@ -33,6 +33,10 @@ void CopyCut(char (&field)[N], const char* text) { CopyCut(field, N, text); }
 // atoi with range checking: atoi's result for every text whose number fits
 // 32 bits; a number beyond the range gives the nearest limit; null gives 0.
 int32_t TextToInt(const char* text);
+// True, with the value in *value, when text is a whole number: optional
+// blanks, an optional sign, digits, optional blanks and nothing else ("",
+// "x" and "0abc" are not). The value is range-checked as TextToInt.
+bool TextToWholeInt(const char* text, int32_t* value);
 // The same for 64 bits.
 int64_t TextToInt64(const char* text);
 // strtoul's reading of an unsigned 32-bit number (decimal); beyond the

@@ -94,7 +94,9 @@ int IRZCGIConfig::BuildScheduleDay(int32_t day, const ScheduleSlot* slots, uint3
     for (uint32_t i = 0; i < count; ++i) {
         const ScheduleSlot& slot = slots[i];
         out->Append("<time%u>", i + 1);
-        out->Append("<enabled>%s</enabled>", BoolToText(static_cast<int32_t>(slot.enabled)));
+        // Any non-zero flag is enabled (as the check takes it); a u32 read as
+        // signed would send 0x80000000 as "false".
+        out->Append("<enabled>%s</enabled>", BoolToText(slot.enabled ? 1 : 0));
         out->Append("<start>%02d:%02d:%02d</start>", slot.start.hour, slot.start.minute, slot.start.second);
         out->Append("<end>%02d:%02d:%02d</end>", slot.end.hour, slot.end.minute, slot.end.second);
         out->Append("</time%u>", i + 1);

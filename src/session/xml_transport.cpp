@@ -14,6 +14,7 @@ bool IsHttps(const CRZUrl& url) {
     return !url.IsEmpty() && strcasecmp(url.GetProtocol(), "https") == 0;
 }
 
+
 }  // namespace
 
 int IRZCGIConfig::BuildXmlHeader(CRZString* out) const {
@@ -130,12 +131,10 @@ int IRZCGIConfig::GetNodeError(CRZXmlNode* node) {
     if (!node) return RZCGI_ERR_FAILED;
     const char* value = GetChildValue(node, "error");
     if (!value) return RZCGI_ERR_FAILED;
-    // An "error" that is no whole number (empty, letters) counts as missing.
-    const char* p = value;
-    while (*p == ' ' || *p == '\t' || *p == '\r' || *p == '\n') ++p;
-    if (*p == '+' || *p == '-') ++p;
-    if (*p < '0' || *p > '9') return RZCGI_ERR_FAILED;
-    return TextToInt(value);
+    // An "error" that is no whole number (empty, letters, "0x", "12abc")
+    // counts as missing: a reply is never taken for success by accident.
+    int32_t error = 0;
+    return TextToWholeInt(value, &error) ? error : RZCGI_ERR_FAILED;
 }
 
 int IRZCGIConfig::GetXmlError(const CRZString* reply) {
@@ -159,6 +158,7 @@ const char* IRZCGIConfig::GetAttrValue(CRZXmlNode* node, const char* name) {
 
 int IRZCGIConfig::QueryXml(const char* command, const CRZString& content, XmlTree& tree, uint32_t timeoutMs) {
     tree.reset();
+    if (!command) return RZCGI_ERR_ARGUMENT;  // nothing to send
     CRZString request;
     BuildXmlRequest(command, &content, &request);
     int rc = SendRequest("POST", &request, timeoutMs);
@@ -172,6 +172,7 @@ int IRZCGIConfig::QueryXml(const char* command, const CRZString& content, XmlTre
 }
 
 int IRZCGIConfig::CommandXml(const char* command, const CRZString& content, uint32_t timeoutMs) {
+    if (!command) return RZCGI_ERR_ARGUMENT;  // nothing to send
     CRZString request;
     BuildXmlRequest(command, &content, &request);
     int rc = SendRequest("POST", &request, timeoutMs);

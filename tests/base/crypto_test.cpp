@@ -244,3 +244,11 @@ TEST(Random, FillsAndDiffers) {
     EXPECT_EQ(RZRandomBytes(nullptr, 0), 0);
     EXPECT_EQ(RZRandomBytes(nullptr, 4), -1);
 }
+
+TEST(Random, FailureHook) {
+    unsigned char a[4] = {1, 2, 3, 4};
+    RZRandomSetFailure(true);
+    EXPECT_EQ(RZRandomBytes(a, sizeof a), -1);
+    RZRandomSetFailure(false);
+    EXPECT_EQ(RZRandomBytes(a, sizeof a), 0);
+}

@@ -98,3 +98,42 @@ TEST(String, FindCopyClone) {
     std::free(copy);
     EXPECT_EQ(CRZString::Clone(nullptr), nullptr);
 }
+
+TEST(String, Base64Decode) {
+    struct Case {
+        const char* text;
+        bool valid;
+        std::string bytes;
+    } cases[] = {
+        // RFC 4648 test vectors
+        {"", true, ""},
+        {"Zg==", true, "f"},
+        {"Zm8=", true, "fo"},
+        {"Zm9v", true, "foo"},
+        {"Zm9vYg==", true, "foob"},
+        {"Zm9vYmE=", true, "fooba"},
+        {"Zm9vYmFy", true, "foobar"},
+        {"Zm9v\r\nYmFy\n", true, "foobar"},
+        {"AAE=", true, std::string("\0\1", 2)},
+        {"Zg", false, ""},
+        {"Zg=", false, ""},
+        {"Zm9", false, ""},
+        {"Z===", false, ""},
+        {"====", false, ""},
+        {"Zg==Zg==", false, ""},
+        {"Zm=v", false, ""},
+        {"Zm9v YmFy", false, ""},
+        {"Zm9v-_Fy", false, ""},
+        {"Zm9vYmFy=", false, ""},
+    };
+    for (const Case& c : cases) {
+        CRZString out("stale");
+        EXPECT_EQ(CRZString::BASE64Decode(c.text, 0, out), c.valid) << c.text;
+        EXPECT_EQ(out.str(), c.bytes) << c.text;
+    }
+    CRZString out("stale");
+    EXPECT_TRUE(CRZString::BASE64Decode("Zm9vYmFyXXXX", 8, out));  // the length limits the text read
+    EXPECT_EQ(out, "foobar");
+    EXPECT_FALSE(CRZString::BASE64Decode(nullptr, 0, out));
+    EXPECT_TRUE(out.IsEmpty());
+}

@@ -33,8 +33,11 @@ TEST(Url, ParsesTable) {
         {"192.168.1.10:81/kmrcgi", "", "", "", "192.168.1.10", 81, "/kmrcgi", "192.168.1.10:81/kmrcgi"},
         {"u:p@host", "", "u", "p", "host", 0, "", "host"},
         {"host/cgi?next=http://x", "", "", "", "host", 0, "/cgi?next=http://x", "host/cgi?next=http://x"},
-        {"http://h:99999/x", "http", "", "", "h", 0, "/x", "http://h/x"},  // no valid port
-        {"http://h:8a/x", "http", "", "", "h", 0, "/x", "http://h/x"},
+        // no valid port: the target keeps it as written, for the HTTP client
+        // to refuse (never the scheme's default port instead)
+        {"http://h:99999/x", "http", "", "", "h", 0, "/x", "http://h:99999/x"},
+        {"http://h:8a/x", "http", "", "", "h", 0, "/x", "http://h:8a/x"},
+        {"http://u:p@h:08080/x", "http", "u", "p", "h", 8080, "/x", "http://h:08080/x"},
         {"", "", "", "", "", 0, "", ""},
     };
     for (const Case& c : cases) {
@@ -64,4 +67,15 @@ TEST(Url, NullEmptiesAndReassignReplaces) {
     EXPECT_TRUE(url.IsEmpty());
     EXPECT_STREQ(url.GetURL(), "");
     EXPECT_STREQ(url.GetHost(), "");
+}
+
+TEST(Url, AssigningItsOwnTextReparses) {
+    CRZUrl url;
+    url = "http://u:p@h:1/x";
+    url = url.GetURLFull();
+    EXPECT_STREQ(url.GetURLFull(), "http://u:p@h:1/x");
+    EXPECT_STREQ(url.GetPassword(), "p");
+    url = url.GetURLFull() + 11;  // a tail of its own text
+    EXPECT_STREQ(url.GetURLFull(), "h:1/x");
+    EXPECT_STREQ(url.GetHost(), "h");
 }

@@ -88,6 +88,10 @@ TEST(PooledList, OwningListFreesItsElements) {
         EXPECT_EQ(list.GetCount(), 0u);
         list.AddTail(static_cast<int*>(std::malloc(sizeof(int))));
     }  // a leak here is caught by the leak checker
+    {
+        CRZListP<int*> modeTwo(16, true, 2);  // releases like mode 1
+        for (int i = 0; i < 3; ++i) ASSERT_NE(modeTwo.AddTail(static_cast<int*>(std::malloc(sizeof(int)))), nullptr);
+    }
     // Not owning, or a delete mode that releases nothing: the elements stay.
     int kept[3];
     CRZListP<int*> notOwning(16, false, 1);

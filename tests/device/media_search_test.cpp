@@ -157,6 +157,36 @@ TEST_F(MediaSearch, LimitStopsCollectingButDrainsThePages) {
     }
 }
 
+// A "data" element marked only by its position i in the whole search.
+std::string Numbered(int i) {
+    return "<data><filetype>video</filetype><channel>" + std::to_string(i + 1) + "</channel><idx>" +
+           std::to_string(i) + "</idx></data>";
+}
+
+// Three full pages: more records than one block of list nodes holds, kept in
+// order; with a limit, collecting stops inside the second page and the third
+// is still fetched.
+TEST_F(MediaSearch, ThreePagesOfEight) {
+    for (uint32_t limit : {10u, 0u}) {
+        SCOPED_TRACE("limit " + std::to_string(limit));
+        device.ClearLog();
+        QueueSession();
+        for (int page = 0; page < 3; ++page) {
+            std::string data;
+            for (int i = 0; i < 8; ++i) data += Numbered(page * 8 + i);
+            QueuePage(2 - page, data);
+        }
+        ASSERT_EQ(Search(limit), 0);
+        EXPECT_EQ(device.RequestsOf("get.record.message").size(), 3u);
+        ASSERT_EQ(count, limit ? limit : 24u);
+        for (uint32_t i = 0; i < count; ++i) {
+            EXPECT_EQ(files[i].index, static_cast<int32_t>(i)) << i;
+            EXPECT_EQ(files[i].channel, i + 1) << i;
+            EXPECT_EQ(files[i].fileType, 1) << i;
+        }
+    }
+}
+
 TEST_F(MediaSearch, ReplyWithoutPageIsTheLastPage) {
     QueueSession();
     device.Queue("get.record.message", XmlReply(0, "<datalist>" + Data(0) + "</datalist>"));
@@ -377,6 +407,30 @@ TEST_F(MediaSearch, RequestsCarryTheSessionsCredentialMode) {
     EXPECT_EQ(fake::XmlContent(requests[0].body), kSearchContent);
     EXPECT_EQ(fake::XmlContent(requests[1].body), kPageContent);
     EXPECT_EQ(count, 1u);
+}
+
+TEST_F(MediaSearch, DeviceKindObjectAnswersTheDigestChallenge) {
+    fake::DigestOptions digest;
+    digest.mode = fake::DigestMode::Challenge;
+    device.SetDigest(digest);
+    Open("");
+    const int accepted = device.DigestAccepted();
+    QueueSession();
+    QueuePage(0, Data(0));
+    ASSERT_EQ(Search(), 0);
+    ASSERT_EQ(count, 1u);
+    ExpectFile(files[0], Files()[0].expected, 0);
+    EXPECT_EQ(device.DigestAccepted() - accepted, 2);
+    std::vector<std::string> answered;  // bodies that carried an Authorization
+    for (const auto& request : device.Requests())
+        if (request.HasHeader("Authorization")) answered.push_back(request.body);
+    // The digest header carries no credentials.
+    auto digestRequest = [](const std::string& command, const std::string& content) {
+        return "<?xml version=\"1.0\" encoding=\"utf-8\"?><envelope><header><security>httpauth</security>"
+               "</header><body><command>" + command + "</command>" + content + "</body></envelope>";
+    };
+    EXPECT_EQ(answered, (std::vector<std::string>{digestRequest("get.record.session", kSearchContent),
+                                                  digestRequest("get.record.message", kPageContent)}));
 }
 
 // ---- Time texts -----------------------------------------------------------------

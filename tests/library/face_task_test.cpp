@@ -11,6 +11,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "RZBase/RZJson.h"
 #include "fake/device_session.h"
 #include "fake/fake_device.h"
 #include "rzcgi/library/face_task.h"
@@ -206,7 +207,7 @@ TEST_F(FaceTasks, ModifySendsTheWholeTask) {
 TEST_F(FaceTasks, ModifyOfAFreshTaskSendsAllPeriodsAndPtzSlotsAndNoCameras) {
     const FaceTask task{};
     device.Queue("set.facetask.modify", fake::JsonReply(0));
-    ASSERT_EQ(ModifyFaceTask(handle, 0, &task), 0);
+    ASSERT_EQ(RZCGIModifyFaceTask(handle, 0, &task), 0);
     const json sent = SentContent()["task"];
     ASSERT_EQ(sent["schedule"].size(), 7u);
     size_t periods = 0;
@@ -244,6 +245,16 @@ TEST_F(FaceTasks, TextThatIsNotUtf8IsRefusedBeforeSending) {
         }
     }
     EXPECT_NO_REQUEST(device);
+
+    // A new task carries neither PTZ actions nor cameras: their texts do not
+    // stop it.
+    FaceTask task = FullTask();
+    task.eventhandler.ptz[3].type = "\xff";
+    task.link_audio_light[1].camera_name = "\x80x";
+    device.Queue("set.facetask.add", R"({"error":0,"content":{"taskid":3}})");
+    EXPECT_EQ(RZCGIAddFaceTask(handle, 0, &task), 0);
+    EXPECT_EQ(device.Count(), 1u);
+    EXPECT_EQ(task.id, 3u);
 }
 
 // ---- Reading ----------------------------------------------------------------
@@ -267,7 +278,7 @@ TEST_F(FaceTasks, GetReadsEveryFieldOfADeviceReply) {
             "snaptimerange": "1,5"},
          "link_audio_light": [{"camera_id": 11, "camera_name": "Gate", "camera_ip": "10.1.1.11",
                                "lightmask": 1, "audiomask": "2"}]},
-        {"id": 5, "name": "Empty"}
+        {"id": 5, "name": "Empty", "description": "a\"b\\c T\u00fcr\n"}
     ]}}})";
     device.Queue("get.facetask.query", reply);
     FaceTaskList list;
@@ -352,6 +363,7 @@ TEST_F(FaceTasks, GetReadsEveryFieldOfADeviceReply) {
     const FaceTask& e = list.tasks[1];
     EXPECT_EQ(e.id, 5u);
     EXPECT_EQ(e.name, "Empty");
+    EXPECT_EQ(e.description, "a\"b\\c T\xc3\xbcr\n");
     EXPECT_FALSE(e.enable);
     EXPECT_EQ(e.eventhandler.alarmoutmask, 0u);
     EXPECT_TRUE(e.link_audio_light.empty());
@@ -415,6 +427,16 @@ TEST_F(FaceTasks, GetToleratesValuesOfAnotherKind) {
              EXPECT_EQ(t.alarmthreshold, 3);
              EXPECT_EQ(t.facedbmask, 4294967295u);
          }},
+        {R"({"id": 18446744073709551615, "alarmthreshold": -9223372036854775808, "matchmode": 1e300,
+             "facedbmask": 99999999999999999999, "name": -7, "description": 1e5})",
+         [](const FaceTask& t) {
+             EXPECT_EQ(t.id, 0xFFFFFFFFu);  // numbers read by their low 32 bits
+             EXPECT_EQ(t.alarmthreshold, 0);
+             EXPECT_EQ(t.matchmode, 0);
+             EXPECT_EQ(t.facedbmask, 0u);  // beyond 64 bits: no integer
+             EXPECT_EQ(t.name, "-7");
+             EXPECT_EQ(t.description, "");
+         }},
         {R"({"name": 12, "description": null})",
          [](const FaceTask& t) {
              EXPECT_EQ(t.name, "12");
@@ -468,7 +490,7 @@ TEST_F(FaceTasks, GetToleratesValuesOfAnotherKind) {
          [](const FaceTask& t) {
              EXPECT_TRUE(t.eventhandler.record);
              EXPECT_TRUE(t.eventhandler.alarmout);
-             EXPECT_TRUE(t.eventhandler.message);
+             EXPECT_FALSE(t.eventhandler.message);
              EXPECT_FALSE(t.eventhandler.email);
              EXPECT_FALSE(t.eventhandler.snap);
          }},
@@ -518,6 +540,49 @@ TEST_F(FaceTasks, GetToleratesValuesOfAnotherKind) {
         SCOPED_TRACE(c.element);
         c.check(ReadOne(json::parse(c.element)));
     }
+}
+
+// Every flag reads "true", a JSON true and a non-zero integer as true. A
+// text holding a number counts only for the flags a device reports as
+// numbers (a period's "enabled" and "record").
+TEST_F(FaceTasks, GetReadsEveryFlagByItsRule) {
+    struct Flag {
+        std::vector<std::string> path;
+        std::function<bool(const FaceTask&)> get;
+        bool numeric;
+    };
+    const Flag flags[] = {
+        {{"enable"}, [](const FaceTask& t) { return t.enable; }, false},
+        {{"schedule", "thursday", "time5", "enabled"}, [](const FaceTask& t) { return t.schedule[4][4].enabled; },
+         true},
+        {{"eventhandler", "alarmout"}, [](const FaceTask& t) { return t.eventhandler.alarmout; }, false},
+        {{"eventhandler", "message"}, [](const FaceTask& t) { return t.eventhandler.message; }, false},
+        {{"eventhandler", "email"}, [](const FaceTask& t) { return t.eventhandler.email; }, false},
+        {{"eventhandler", "buzzer"}, [](const FaceTask& t) { return t.eventhandler.buzzer; }, false},
+        {{"eventhandler", "record"}, [](const FaceTask& t) { return t.eventhandler.record; }, true},
+        {{"eventhandler", "ptzact"}, [](const FaceTask& t) { return t.eventhandler.ptzact; }, false},
+        {{"eventhandler", "tour"}, [](const FaceTask& t) { return t.eventhandler.tour; }, false},
+        {{"eventhandler", "snap"}, [](const FaceTask& t) { return t.eventhandler.snap; }, false},
+    };
+    const struct {
+        json value;
+        bool flag;         // read by every flag
+        bool numericFlag;  // read by "enabled" and "record"
+    } values[] = {
+        {"true", true, true},   {"false", false, false}, {true, true, true}, {false, false, false},
+        {1, true, true},        {-1, true, true},        {0, false, false},  {"1", false, true},
+        {" 2x", false, true},   {"0", false, false},     {"TRUE", false, false}, {"yes", false, false},
+        {1.5, false, false},    {nullptr, false, false}, {json::array({1}), false, false},
+    };
+    for (const Flag& f : flags)
+        for (const auto& v : values) {
+            SCOPED_TRACE(f.path.back() + " = " + v.value.dump());
+            json element = json::object();
+            json* at = &element;
+            for (const std::string& key : f.path) at = &(*at)[key];
+            *at = v.value;
+            EXPECT_EQ(f.get(ReadOne(element)), f.numeric ? v.numericFlag : v.flag);
+        }
 }
 
 TEST_F(FaceTasks, GetFillsAtMostSixteenPtzSlots) {
@@ -638,6 +703,8 @@ TEST_F(FaceTasks, EveryOperationReturnsTheDevicesAnswerUnchanged) {
         {{200, {}, fake::JsonReply(9)}, 9},
         {{200, {}, R"({"error": 3, "body": {"error": 11}})"}, 11},
         {{503, {}, "busy"}, 503},
+        {{200, {}, R"({"error": 0, "content": )"}, RZ_JSON_PARSE_FAILED},
+        {{200, {}, "{\"error\": 0, \"content\": {\"name\": \"caf\xe9\"}}"}, RZ_JSON_PARSE_FAILED},
     };
     for (const auto& op : operations)
         for (const auto& a : answers) {
@@ -649,6 +716,12 @@ TEST_F(FaceTasks, EveryOperationReturnsTheDevicesAnswerUnchanged) {
     device.Queue("set.facetask.modify", fake::JsonReply(0));
     EXPECT_EQ(RZCGIModifyFaceTask(handle, 0, &task), 0);
     EXPECT_EQ(task.id, 21u);  // the record is not changed
+    // The plain-named export sends the very same request.
+    const std::string sent = device.Last().body;
+    device.Queue("set.facetask.modify", fake::JsonReply(0));
+    EXPECT_EQ(ModifyFaceTask(handle, 0, &task), 0);
+    EXPECT_EQ(device.Last().body, sent);
+    EXPECT_EQ(ModifyFaceTask(nullptr, 0, &task), -5);
 }
 
 TEST_F(FaceTasks, NullHandleAndNullRecords) {
@@ -657,13 +730,11 @@ TEST_F(FaceTasks, NullHandleAndNullRecords) {
     EXPECT_EQ(RZCGIGetFaceTask(nullptr, 0, &list), -5);
     EXPECT_EQ(RZCGIAddFaceTask(nullptr, 0, &task), -5);
     EXPECT_EQ(RZCGIModifyFaceTask(nullptr, 0, &task), -5);
-    EXPECT_EQ(ModifyFaceTask(nullptr, 0, &task), -5);
     EXPECT_EQ(RZCGIDeleteFaceTask(nullptr, 0, {1, 2}), -5);
     EXPECT_EQ(RZCGICopyToForTask(nullptr, 0, {1}, {2}), -5);
     EXPECT_EQ(RZCGIGetFaceTask(handle, 0, nullptr), -4);
     EXPECT_EQ(RZCGIAddFaceTask(handle, 0, nullptr), -4);
     EXPECT_EQ(RZCGIModifyFaceTask(handle, 0, nullptr), -4);
-    EXPECT_EQ(ModifyFaceTask(handle, 0, nullptr), -4);
     EXPECT_NO_REQUEST(device);
 }
 

@@ -142,7 +142,10 @@ TEST_F(PlateMessages, PagesFollowTheTotal) {
         for (size_t i = 0; i < c.offsets.size(); ++i)
             device.Queue("get.lpr.msg", Page(static_cast<int>(i), 1));
 
+        TimeoutLog timeouts;
         EXPECT_EQ(RZCGIGetPlateInfo(handle, &query, list.get(), 0), 0);
+        // A caller time-out of 0 is the usual 5000 ms.
+        EXPECT_EQ(timeouts.Values(), std::vector<unsigned>(c.offsets.size() + 1, 5000));
         auto pages = PageRequests();
         ASSERT_EQ(pages.size(), c.offsets.size());
         for (size_t i = 0; i < pages.size(); ++i)
@@ -216,6 +219,33 @@ TEST_F(PlateMessages, FailingPageStopsTheSearch) {
         ExpectMessage(list->msgs[49], 49);
         EXPECT_STREQ(list->msgs[c.count].id, "");
     }
+}
+
+TEST_F(PlateMessages, FirstPageWithDeviceErrorKeepsItsMessages) {
+    // In the short form and in the paged one, the page's messages and the
+    // handle stay in the list, and the device's error is the result.
+    for (const char* total : {"0", "2"}) {
+        SCOPED_TRACE(total);
+        device.ClearLog();
+        device.Queue("get.lpr.subscribe", SubscribeReply(total));
+        device.Queue("get.lpr.msg", Page(0, 2, 6));
+        EXPECT_EQ(RZCGIGetPlateInfo(handle, &query, list.get(), 0), 6);
+        EXPECT_EQ(PageRequests().size(), 1u);
+        EXPECT_EQ(list->count, 2);
+        EXPECT_STREQ(list->hd, "H1");
+        ExpectMessage(list->msgs[0], 0);
+        ExpectMessage(list->msgs[1], 1);
+        EXPECT_STREQ(list->msgs[2].id, "");
+    }
+}
+
+TEST_F(PlateMessages, EmptyHandleIsSentEmpty) {
+    device.Queue("get.lpr.subscribe", XmlReply(0, "<hd/><total>1</total>"));
+    device.Queue("get.lpr.msg", Page(0, 1));
+    EXPECT_EQ(RZCGIGetPlateInfo(handle, &query, list.get(), 0), 0);
+    EXPECT_EQ(PageRequests().at(0).body, PageRequest("", 0, 50));
+    EXPECT_STREQ(list->hd, "");
+    EXPECT_EQ(list->count, 1);
 }
 
 TEST_F(PlateMessages, FailedSubscriptionSendsNoPage) {
@@ -324,6 +354,20 @@ TEST_F(PlateMessages, MessageFields) {
     }
 }
 
+TEST_F(PlateMessages, AttributeReplacesTheWholeField) {
+    // "libName" clears what "event" left, a later "tm" what the first one
+    // left: no byte of the earlier text stays behind the terminator.
+    device.Queue("get.lpr.subscribe", SubscribeReply("1"));
+    device.Queue("get.lpr.msg", XmlReply(0, "<data event=\"abcdefghijklmno\" tm=\"2026-03-04 05:06:07\" "
+                                            "libName=\"L\" tm=\"t\"/>"));
+    ASSERT_EQ(RZCGIGetPlateInfo(handle, &query, list.get(), 0), 0);
+    ASSERT_EQ(list->count, 1);
+    const char event[sizeof list->msgs[0].event] = "L";
+    const char tm[sizeof list->msgs[0].tm] = "t";
+    EXPECT_EQ(std::memcmp(list->msgs[0].event, event, sizeof event), 0);
+    EXPECT_EQ(std::memcmp(list->msgs[0].tm, tm, sizeof tm), 0);
+}
+
 TEST_F(PlateMessages, PageEndsAtTheFirstOtherElement) {
     struct Case {
         const char* content;
@@ -430,9 +474,11 @@ TEST_F(PlatePictures, PicturesOfMessagesFiveToSeven) {
     device.Queue("get.lpr.data", PictureReply("big-7", "body-7", "<![CDATA[<raw & text>]]>"));
     request->start = 5;
     request->count = 3;
+    TimeoutLog timeouts;
 
     ASSERT_EQ(RZCGIGetPlatePic(handle, list.get(), request.get()), 0);
 
+    EXPECT_EQ(timeouts.Values(), (std::vector<unsigned>{5000, 5000, 5000}));
     auto requests = device.Requests();
     ASSERT_EQ(requests.size(), 3u);
     for (int i = 0; i < 3; ++i) EXPECT_EQ(requests[i].body, PictureRequest(5 + i));
@@ -465,6 +511,54 @@ TEST_F(PlatePictures, MissingPictureLeavesItsSlotNull) {
     EXPECT_STREQ(request->big[2], "only-big");
     EXPECT_EQ(request->body[2], nullptr);   // never stale
     EXPECT_EQ(request->plate[2], nullptr);  // an element without text
+}
+
+TEST_F(PlatePictures, PictureReplyForms) {
+    struct Case {
+        const char* what;
+        Reply reply;
+        int result;
+        const char *big, *body, *plate;  // null: the slot stays null
+    };
+    const std::string envelope = "<?xml version=\"1.0\" encoding=\"utf-8\"?><envelope>";
+    const Case cases[] = {
+        // The pictures count, the missing status is reported.
+        {"no error element",
+         Reply{200, {}, envelope + "<body><content><big>b</big><body>y</body><plate>p</plate></content></body></envelope>"},
+         -1, "b", "y", "p"},
+        {"error not a number",
+         Reply{200, {}, envelope + "<body><error>x</error><content><big>b</big></content></body></envelope>"}, -1,
+         "b", nullptr, nullptr},
+        // Only the elements right below the reply's content are pictures.
+        {"pictures elsewhere",
+         Reply{200, {}, envelope + "<header><big>h</big></header><body><error>0</error><content><pics><big>deep</big>"
+                                   "</pics><body>y</body></content><plate>outside</plate></body></envelope>"},
+         0, nullptr, "y", nullptr},
+        {"HTTP error with pictures", Reply{404, {}, PictureReply("b", "y", "p")}, 404, nullptr, nullptr, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        MarkAllSlots();
+        device.Queue("get.lpr.data", c.reply);
+        request->start = 3;
+        request->count = 1;
+        EXPECT_EQ(RZCGIGetPlatePic(handle, list.get(), request.get()), c.result);
+        const char* expected[] = {c.big, c.body, c.plate};
+        char** slots[] = {&request->big[3], &request->body[3], &request->plate[3]};
+        for (int i = 0; i < 3; ++i) {
+            if (expected[i]) {
+                ASSERT_NE(*slots[i], nullptr) << i;
+                EXPECT_STREQ(*slots[i], expected[i]) << i;
+            } else {
+                EXPECT_EQ(*slots[i], nullptr) << i;
+            }
+            if (!IsMarker(*slots[i])) std::free(*slots[i]);
+            *slots[i] = nullptr;
+        }
+        EXPECT_TRUE(IsMarker(request->big[2]));
+        EXPECT_TRUE(IsMarker(request->plate[4]));
+    }
+    EXPECT_EQ(device.Count(), 4u);
 }
 
 TEST_F(PlatePictures, FirstFailureIsReportedAndTheOthersStillFetched) {

@@ -256,6 +256,14 @@ TEST(PtzList, ParseCases) {
         {"channel 0 has no entry", "<ptzlist><ptz><chan>0</chan><type>tour</type></ptz></ptzlist>", 0, {9, 9}},
         {"lowest channel number", "<ptzlist><ptz><chan>-2147483648</chan><type>tour</type></ptz></ptzlist>", 0, {9, 9}},
         {"channel 64", "<ptzlist><ptz><chan>64</chan><type>pattern</type><addr>-1</addr></ptz></ptzlist>", 63, {3, -1}},
+        // Read in 32 bits with wrap-around this would be channel 1.
+        {"channel beyond 32 bits", "<ptzlist><ptz><chan>4294967297</chan><type>tour</type><addr>1</addr></ptz></ptzlist>",
+         0, {9, 9}},
+        {"empty chan, and the ptz after it",
+         "<ptzlist><ptz><chan/><type>tour</type><addr>1</addr></ptz><ptz><type>preset</type></ptz></ptzlist>", 0,
+         {9, 9}},
+        {"addr beyond 32 bits", "<ptzlist><ptz><chan>2</chan><type>preset</type><addr>99999999999</addr></ptz></ptzlist>",
+         1, {1, INT32_MAX}},
     };
     for (const auto& c : cases) {
         PtzLink links[RZCGI_PTZ_LINKS];
@@ -377,6 +385,50 @@ TEST_F(AlarmLinkage, FlickerLevelFromTheFirstValue) {
     }
 }
 
+TEST_F(AlarmLinkage, HostileReplyStaysInsideTheRecord) {
+    // Lists far longer than 128 items, an item of thousands of digits,
+    // numbers beyond 32 bits and hundreds of PTZ entries.
+    std::string longList;  // 1 to 129, 0, 1 to 129, 0 ...
+    for (int i = 1; i <= 1000; ++i) longList += std::to_string(i % 130) + ",";
+    std::string outputs = ",33,65";  // then 1 up to item 128; past it 2 and 66 would set more bits
+    for (int i = 0; i < 200; ++i) outputs += ",1";
+    outputs += ",2,66";
+    const std::string digits(5000, '7');
+    std::string ptz;
+    for (int chan = 1; chan <= 300; ++chan)
+        ptz += "<ptz><chan>" + std::to_string(chan) + "</chan><type>pattern</type><addr>" + std::to_string(chan) +
+               "</addr></ptz>";
+    device.Queue(kGet, XmlReply(0, "<eventhandler><interval>99999999999</interval><alarmdelay>-99999999999</alarmdelay>"
+                                   "<alarmoutmask>" + digits + outputs + "</alarmoutmask>"
+                                   "<recordmask>" + longList + "</recordmask><snapmask>" + digits + "</snapmask>"
+                                   "<snaptime>" + digits + "</snaptime><ptzlist>" + ptz + "</ptzlist>"
+                                   "<whiteflicker><value>" + digits + "</value></whiteflicker></eventhandler>"));
+    device.Queue("get.system.info", XmlReply(0, "<alarmport>4:99999999999</alarmport>"));
+    auto record = std::make_unique<EventHandlerConfig>();  // exactly one record: a write past it is caught
+    ASSERT_EQ(Session().GetEventHandler(kGet, 0, record.get()), 0);
+    EXPECT_EQ(record->interval.value, INT32_MAX);
+    EXPECT_EQ(record->alarmDelay.value, INT32_MIN);
+    EXPECT_EQ(record->alarmOutCount, INT32_MAX);
+    // The first 128 items only: the huge number, 33, 65 and 1s.
+    EXPECT_EQ(record->alarmOutMask, 1u);
+    EXPECT_EQ(record->alarmOutMaskHigh, 1u);
+    EXPECT_EQ(record->recordMask.low, ~uint64_t{0});  // the first 128 items are 1 to 128
+    EXPECT_EQ(record->recordMask.high, ~uint64_t{0});
+    EXPECT_EQ(record->snapMask.low, 0u);
+    EXPECT_EQ(record->snapMask.high, 0u);
+    EXPECT_EQ(record->snapTime.value, INT32_MAX);
+    EXPECT_EQ(record->whiteFlickerLevel, 0u);
+    for (int i = 0; i < RZCGI_PTZ_LINKS; ++i) {
+        EXPECT_EQ(record->ptzLinks[i].type, 3u) << i;
+        EXPECT_EQ(record->ptzLinks[i].addr, i + 1) << i;
+    }
+    // Out of range on the way out: clamped.
+    CRZString out;
+    IRZCGIConfig::BuildEventHandler(record.get(), nullptr, nullptr, &out);
+    for (const char* element : {"<interval>600</interval>", "<alarmdelay>10</alarmdelay>", "<snaptime>5</snaptime>"})
+        EXPECT_NE(out.str().find(element), std::string::npos) << element;
+}
+
 TEST_F(AlarmLinkage, AlarmOutputCount) {
     const struct {
         const char* name;
@@ -392,6 +444,11 @@ TEST_F(AlarmLinkage, AlarmOutputCount) {
         {"device error", {200, {}, XmlReply(3, "<alarmport>4:2</alarmport>")}, 0, 0},
         {"no error element", {200, {}, "<envelope><body><alarmport>4:2</alarmport></body></envelope>"}, -1, 1},
         {"error not a number", {200, {}, "<envelope><error>x</error><alarmport>4:2</alarmport></envelope>"}, -1, 1},
+        {"error 0 then letters", {200, {}, "<envelope><error>0abc</error><alarmport>4:2</alarmport></envelope>"}, -1, 1},
+        {"error 12 then letters", {200, {}, "<envelope><error>12x</error><alarmport>4:2</alarmport></envelope>"}, -1, 1},
+        {"error empty", {200, {}, "<envelope><error></error><alarmport>4:2</alarmport></envelope>"}, -1, 1},
+        {"error with blanks", {200, {}, "<envelope><error> 0\n</error><alarmport>4:2</alarmport></envelope>"}, 2, 1},
+        {"error -1", {200, {}, "<envelope><error>-1</error><alarmport>4:2</alarmport></envelope>"}, 0, 0},
         {"not xml", {200, {}, "garbage"}, 0, 0},
         {"HTTP 500", {500, {}, XmlReply(0, "<alarmport>4:2</alarmport>")}, 0, 0},
     };

@@ -96,6 +96,9 @@ INSTANTIATE_TEST_SUITE_P(
         HeaderCase{"EscapedCredentials", "a&b<c>", "p%s&<", "",
                    "<header><security>username</security><username>a&amp;b&lt;c&gt;</username>"
                    "<password>p%s&amp;&lt;</password></header>"},
+        HeaderCase{"EscapedUserNameToken", "a&b<c", "123456", "/passwordencryption",
+                   "<header><security>usernametoken</security><username>a&amp;b&lt;c</username><password>*</password>"
+                   "<nc>*</nc></header>"},
         HeaderCase{"EmptyPasswordToken", "admin", "", "/passwordencryption",
                    "<header><security>usernametoken</security><username>admin</username><password></password>"
                    "<nc>*</nc></header>"}),
@@ -176,6 +179,36 @@ TEST(Credentials, HeaderPasswordBlocks) {
     }
 }
 
+// Makes the random generator fail while it lives.
+class RandomFails {
+public:
+    RandomFails() { RZRandomSetFailure(true); }
+    ~RandomFails() { RZRandomSetFailure(false); }
+};
+
+TEST(Credentials, NoNonceNeverSendsThePlainPasswordUnderTheToken) {
+    struct Case {
+        std::string suffix, header;
+    } cases[] = {
+        {"/passwordencryption",
+         "<header><security>usernametoken</security><username>admin</username><password></password><nc></nc>"
+         "</header>"},
+        // the user-name mode sends the plain password anyway
+        {"", "<header><security>username</security><username>admin</username><password>123456</password></header>"},
+    };
+    for (const Case& c : cases) {
+        FakeDevice device;
+        std::unique_ptr<IRZCGIConfig> session;
+        {
+            RandomFails fails;
+            session = Open(device, device.Url("admin", "123456", c.suffix));
+        }
+        ASSERT_EQ(session->CommandXml("get.x", CRZString("<content></content>")), 0);
+        EXPECT_EQ(Between(device.Last().body, "<envelope>", "<body>"), c.header) << c.suffix;
+        EXPECT_EQ(session->GetHeaderPassword() == nullptr, !c.suffix.empty());
+    }
+}
+
 TEST(Credentials, NonceAlphabetAndFreshness) {
     IRZCGIConfig a(""), b("");
     std::string na(a.MakeNonce(32)), nb(b.MakeNonce(32));
@@ -240,7 +273,9 @@ TEST(Transport, ZeroTimeoutMeansTheDefault) {
     fake::Reply slow{200, {}, XmlReply(0, "")};
     slow.delayMs = 300;
     device.Queue("get.slow", slow);
+    TimeoutLog timeouts;
     EXPECT_EQ(session->CommandXml("get.slow", CRZString("<content></content>"), 0), 0);
+    EXPECT_EQ(timeouts.Values(), std::vector<unsigned>{5000});
 }
 
 TEST(Transport, PercentSignsGoUnchanged) {
@@ -265,6 +300,25 @@ TEST(Transport, ChannelRequest) {
     EXPECT_EQ(out.str(), "kept");
     EXPECT_EQ(IRZCGIConfig::BuildXmlBody(nullptr, nullptr, &out), -4);
     EXPECT_TRUE(out.IsEmpty());
+}
+
+TEST(Transport, NullCommandSendsNothing) {
+    FakeDevice device;
+    auto session = Open(device, device.Url());
+    XmlTree tree;
+    CRZString reply("stale");
+    EXPECT_EQ(session->QueryXml(nullptr, CRZString("<content></content>"), tree), -4);
+    EXPECT_EQ(session->CommandXml(nullptr, CRZString("<content></content>")), -4);
+    EXPECT_EQ(session->CommandJson(nullptr, CRZString("\"content\": {}"), reply), -4);
+    EXPECT_FALSE(tree);
+    EXPECT_TRUE(reply.IsEmpty());
+    EXPECT_NO_REQUEST(device);
+}
+
+TEST(Transport, InvalidPortIsRefusedNotReplaced) {
+    // Never posted to the scheme's default port instead of the one written.
+    IRZCGIConfig session("http://admin:1@127.0.0.1:99999/kmrcgi");
+    EXPECT_EQ(session.CommandXml("get.x", CRZString("<content></content>")), RZCGI_ERR_HTTP_CLIENT_BASE - 3);
 }
 
 TEST(Transport, HttpsForTheSchemeInAnyCase) {
@@ -369,6 +423,25 @@ TEST(Digest, FailuresOfTheChallenge) {
     }
 }
 
+TEST(Digest, RetryOverTlsUnderTheFixedUri) {
+    TrustFakeCa trust;
+    FakeDevice device(FakeDevice::Options{true, fake::CertKind::Trusted, 0});
+    DigestOptions options;
+    options.mode = DigestMode::Challenge;
+    device.SetDigest(options);
+    // The URL's own path is the POST target; the digest URI stays "/kmrcgi".
+    auto session = Open(device, device.Url("admin", "123456", "/sub"));
+    EXPECT_EQ(session->CommandXml("get.x", CRZString("<content></content>")), 0);
+    auto requests = device.Requests();
+    ASSERT_EQ(requests.size(), 2u);
+    for (const auto& r : requests) {
+        EXPECT_TRUE(r.tls);
+        EXPECT_EQ(r.target, "/kmrcgi/sub");
+    }
+    EXPECT_NE(requests[1].Header("Authorization").find("uri=\"/kmrcgi\""), std::string::npos);
+    EXPECT_EQ(device.DigestAccepted(), 1);
+}
+
 TEST(Digest, NoRetryOutsideDigestMode) {
     FakeDevice device;
     auto session = Open(device, device.Url());
@@ -448,6 +521,14 @@ TEST(ReplyErrors, Xml) {
         {"<envelope><body><error>7", -1},
         {"", -1},
         {"<envelope><body><error>99999999999</error></body></envelope>", 2147483647},
+        {"<envelope><body><error>+3</error></body></envelope>", 3},
+        {"<envelope><body><error>\n 4 \n</error></body></envelope>", 4},
+        // not whole numbers: never taken for success
+        {"<envelope><body><error>0abc</error></body></envelope>", -1},
+        {"<envelope><body><error>0x1</error></body></envelope>", -1},
+        {"<envelope><body><error>1.5</error></body></envelope>", -1},
+        {"<envelope><body><error>-</error></body></envelope>", -1},
+        {"<envelope><body><error><![CDATA[0]]></error></body></envelope>", 0},
     };
     for (const Case& c : cases) {
         CRZString reply(c.reply.c_str());

@@ -184,6 +184,76 @@ TEST_F(WeekSchedule, ReadFailures) {
     }
 }
 
+TEST(ParseScheduleSlot, ArgumentsMissingDayAndMissingPeriod) {
+    const std::string xml =
+        "<schedule><monday><time2><enabled>true</enabled><start>1:2:3</start><end>4:5:6</end></time2></monday>"
+        "</schedule>";
+    XmlTree tree(CRZXmlNode::ParseXml(xml.c_str(), xml.size()));
+    ASSERT_TRUE(tree);
+    CRZXmlNode* schedule = tree->FindNode("schedule");
+    ASSERT_TRUE(schedule);
+    const ScheduleSlot stale = Slot(7, Hms(77, 77, 77), Hms(88, 88, 88));
+    const struct {
+        const char* name;
+        int32_t day, period;
+        bool nullSlot, nullSchedule, nullCount;
+        int expected;
+        uint32_t count;    // afterwards (9: untouched)
+        bool filled;       // the slot took Monday's time2
+    } cases[] = {
+        {"day -1", -1, 1, false, false, false, -4, 9, false},
+        {"day 7", 7, 1, false, false, false, -4, 9, false},
+        {"period -1", 1, -1, false, false, false, -4, 9, false},
+        {"period 6", 1, 6, false, false, false, -4, 9, false},
+        {"null slot", 1, 1, true, false, false, -4, 9, false},
+        {"null schedule", 1, 1, false, true, false, -4, 9, false},
+        {"null count", 1, 1, false, false, true, -4, 9, false},
+        {"day missing: nothing written", 0, 1, false, false, false, -1, 9, false},
+        {"period missing: count is the period", 1, 3, false, false, false, 0, 3, false},
+        {"period present: count is period + 1", 1, 1, false, false, false, 0, 2, true},
+    };
+    for (const auto& c : cases) {
+        ScheduleSlot slot = stale;
+        uint32_t count = 9;
+        EXPECT_EQ(IRZCGIConfig::ParseScheduleSlot(c.day, c.period, c.nullSlot ? nullptr : &slot,
+                                                  c.nullSchedule ? nullptr : schedule, c.nullCount ? nullptr : &count),
+                  c.expected)
+            << c.name;
+        EXPECT_EQ(count, c.count) << c.name;
+        EXPECT_TRUE(SameSlot(slot, c.filled ? Slot(1, Hms(1, 2, 3), Hms(4, 5, 6)) : stale)) << c.name;
+    }
+}
+
+TEST_F(WeekSchedule, HostileReplyStaysInsideTheRecord) {
+    // Periods beyond the six, numbers beyond 32 bits, empty and huge values,
+    // a day twice: only the 42 periods of the record are written.
+    const std::string huge(100000, '9');
+    std::string xml = "<schedule><sunday>"
+                      "<time0><enabled>true</enabled><start>1:1:1</start><end>2:2:2</end></time0>"
+                      "<time1><enabled>true</enabled><start>99999999999:-99999999999:2147483648</start>"
+                      "<end>" + huge + ":" + huge + ":" + huge + "</end></time1>"
+                      "<time2><enabled/><start/><end></end></time2>"
+                      "<time3><enabled>" + huge + "</enabled><start>" + huge + "</start></time3>"
+                      "<time7><enabled>true</enabled><start>3:3:3</start><end>4:4:4</end></time7>"
+                      "<time99/></sunday><sunday><time1><start>5:5:5</start></time1></sunday>"
+                      "<saturday><time6><start>6:6:6</start></time6></saturday></schedule>";
+    device.Queue(kGet, XmlReply(0, xml));
+    auto week = std::make_unique<WeeklySchedule>(Stale());  // exactly one record: a write past it is caught
+    uint32_t count = 0;
+    ASSERT_EQ(Session().GetWeeklySchedule(kGet, 0, week.get(), &count), 0);
+    EXPECT_EQ(count, 6u);  // Saturday has a "time6"
+    EXPECT_TRUE(SameSlot(week->days[0][0], Slot(1, Hms(INT32_MAX, INT32_MIN, INT32_MAX),
+                                                Hms(INT32_MAX, INT32_MAX, INT32_MAX))));
+    EXPECT_TRUE(SameSlot(week->days[0][1], Slot(0, Hms(77, 77, 77), Hms(88, 88, 88))));  // empty: flag off, times kept
+    // Not "true", and a start of one number only: flag off, times kept.
+    EXPECT_TRUE(SameSlot(week->days[0][2], Slot(0, Hms(77, 77, 77), Hms(88, 88, 88))));
+    EXPECT_TRUE(SameSlot(week->days[0][3], Slot(7, Hms(77, 77, 77), Hms(88, 88, 88))));  // no "time4"
+    EXPECT_TRUE(SameSlot(week->days[6][5], Slot(7, Hms(6, 6, 6), Hms(88, 88, 88))));
+    const WeeklySchedule stale = Stale();
+    for (int d = 1; d < 6; ++d)  // Monday to Friday are not in the reply
+        for (int p = 0; p < 6; ++p) EXPECT_TRUE(SameSlot(week->days[d][p], stale.days[d][p])) << d << ' ' << p;
+}
+
 // ---- Writing ---------------------------------------------------------------------
 
 TEST_F(WeekSchedule, WriteSendsExactBody) {
@@ -206,6 +276,19 @@ TEST_F(WeekSchedule, WriteSendsExactBody) {
                          "<friday><time1><enabled>false</enabled><start>00:00:00</start><end>00:00:00</end></time1></friday>"
                          "<saturday><time1><enabled>true</enabled><start>00:00:00</start><end>23:59:59</end></time1></saturday>"
                          "</schedule></content>"));
+}
+
+TEST(BuildScheduleDay, AnyNonZeroFlagIsSentEnabled) {
+    ScheduleSlot slots[6] = {};
+    slots[0] = Slot(2, Hms(1, 0, 0), Hms(2, 0, 0));
+    slots[1] = Slot(0x80000000u, Hms(3, 0, 0), Hms(4, 0, 0));
+    slots[2] = Slot(0, Hms(5, 0, 0), Hms(6, 0, 0));
+    CRZString out;
+    ASSERT_EQ(IRZCGIConfig::BuildScheduleDay(5, slots, 3, &out), 0);
+    EXPECT_EQ(out.str(),
+              "<friday><time1><enabled>true</enabled><start>01:00:00</start><end>02:00:00</end></time1>"
+              "<time2><enabled>true</enabled><start>03:00:00</start><end>04:00:00</end></time2>"
+              "<time3><enabled>false</enabled><start>05:00:00</start><end>06:00:00</end></time3></friday>");
 }
 
 TEST_F(WeekSchedule, PeriodsSentPerCount) {

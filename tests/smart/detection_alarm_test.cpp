@@ -75,6 +75,20 @@ TEST_F(DetectionAlarm, FaceSnapAlarmReadsScheduleLinkageAndAlarmOutputs) {
     ExpectLinkage(config->linkage);
 }
 
+// A failed alarm-output probe is not reported: the read succeeds with no
+// alarm outputs and the rest of the linkage filled.
+TEST_F(DetectionAlarm, FaceSnapAlarmIgnoresAFailedAlarmOutputProbe) {
+    device.Queue("get.smart.facedetection.schedule", XmlReply(0, ScheduleXml(6)));
+    device.Queue("get.smart.facedetection.eventhandler", XmlReply(0, kLinkageXml));
+    device.Queue("get.system.info", Reply{500, {}, ""});
+    auto config = std::make_unique<SmartAlarmConfig>();
+    ASSERT_EQ(RZCGIConfigGetFaceSnapAlarm(handle, 0, config.get()), 0);
+    ASSERT_EQ(device.Count(), 3u);
+    EXPECT_EQ(config->linkage.alarmOutCount, 0);
+    EXPECT_EQ(config->linkage.alarmOutMask, 5u);
+    ExpectSchedule(config->schedule, 6);
+}
+
 TEST_F(DetectionAlarm, EveryFamilyReadsWithItsCommandsAndContent) {
     for (const AlarmCase& family : kFamilies) {
         SCOPED_TRACE(family.name);
@@ -302,6 +316,16 @@ TEST_F(DetectionAlarm, FaceBaseIntervalFlag) {
     uint32_t flag = 7;
     EXPECT_EQ(RZCGIConfigGetFaceBaseInterval(handle, 0, &flag), 3);
     EXPECT_EQ(flag, 0u);
+
+    // The channel is not checked: -1 goes out as 0 like any other channel.
+    device.ClearLog();
+    device.Queue("get.smart.facedetection.eventhandler",
+                 XmlReply(0, "<eventhandler><intervalHiddenFlag>1</intervalHiddenFlag></eventhandler>"));
+    flag = 7;
+    EXPECT_EQ(RZCGIConfigGetFaceBaseInterval(handle, -1, &flag), 0);
+    EXPECT_EQ(flag, 1u);
+    ASSERT_EQ(device.Count(), 1u);
+    EXPECT_EQ(Body(0), XmlRequest("get.smart.facedetection.eventhandler", "<content><channel>0</channel></content>"));
 }
 
 }  // namespace

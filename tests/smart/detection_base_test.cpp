@@ -256,6 +256,19 @@ TEST_F(DetectionBase, ReaderEdgeCases) {
              EXPECT_EQ(c.regions[0].points[3].x, 0);
              EXPECT_EQ(c.regions[0].points[3].y, 0);
          }},
+        {"numbers beyond 32 bits stop at the limits; pointnum at ten",
+         "<enabled>true</enabled><sublist><sub><subid>99999999999</subid><area><pointnum>99999999999</pointnum>"
+         "<pointlist><point>99999999999,-99999999999</point></pointlist></area><exist>-1</exist>"
+         "<sensitivity>4294967296</sensitivity></sub></sublist>",
+         [](const SmartRegionConfig& c) {
+             ASSERT_EQ(c.count, 1u);
+             EXPECT_EQ(c.regions[0].subid, 2147483647u);
+             EXPECT_EQ(c.regions[0].pointnum, 10u);
+             EXPECT_EQ(c.regions[0].points[0].x, 2147483647);
+             EXPECT_EQ(c.regions[0].points[0].y, -2147483647 - 1);
+             EXPECT_EQ(c.regions[0].exist, 4294967295u);
+             EXPECT_EQ(c.regions[0].sensitivity, 2147483647u);
+         }},
         {"children of any name are regions",
          "<enabled>false</enabled><sublist><region><subid>8</subid></region><sub><subid>9</subid></sub>"
          "</sublist>",

@@ -88,6 +88,18 @@ TEST_F(FaceCompare, BaseReaderEdgeCases) {
     ExpectItem(config.base.entries[1], 1, "", 0, 0, 1);
     ExpectItem(config.base.entries[3], 3, "db", 0, 0, 0);
 
+    // sim keeps 16 bits of its number, maintype and subtype 8.
+    device.Queue("get.smart.FDcomp",
+                 XmlReply(0, "<sim>70000</sim><maintype sup=\"99999999999,3\">300</maintype><subtype>-1</subtype>"
+                             "<FDcomp></FDcomp>"));
+    ASSERT_EQ(Session().GetFaceCompareBase(0, &config), 0);
+    EXPECT_EQ(config.base.sim, 70000 & 0xffff);
+    EXPECT_EQ(config.base.maintype, 300 & 0xff);
+    EXPECT_EQ(config.base.maintypeSupport, 0x8);
+    EXPECT_EQ(config.base.subtype, 0xff);
+    EXPECT_EQ(config.base.subtypeSupport, 0);
+    EXPECT_EQ(config.base.count, 0u);
+
     // No FDcomp: no database and still success, so the whole read goes on.
     device.ClearLog();
     device.Queue("get.smart.FDcomp", XmlReply(0, "<enabled>true</enabled><sim>70</sim>"));

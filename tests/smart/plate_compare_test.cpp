@@ -81,6 +81,8 @@ TEST_F(PlateCompare, ReadTakesCompleteInfoElements) {
                  XmlReply(0, "<lprcmp><enabled>true</enabled>"
                              "<info id=\"3\" name=\"cars\" en=\"1\"/>"
                              "<info id=\"4\" name=\"no flag\"/>"  // no "en": takes no entry
+                             "<info name=\"no id\" en=\"1\"/>"     // no "id": none either
+                             "<info id=\"8\" en=\"1\"/>"           // no "name": none either
                              "<other id=\"5\" name=\"other\" en=\"1\"/>"
                              "<info id=\"6\" name=\"" + longName + "\" en=\"0\"/>"
                              "<info id=\"7\" name=\"" + std::string(31, 'm') + "\" en=\"2\"/>"

@@ -8,6 +8,12 @@
 
 class CRZHTTPAuthen {
 public:
+    CRZHTTPAuthen() = default;
+    CRZHTTPAuthen(const CRZHTTPAuthen&) = default;
+    CRZHTTPAuthen& operator=(const CRZHTTPAuthen&) = default;
+    // Overwrites the password before releasing it.
+    ~CRZHTTPAuthen();
+
     // Parses a WWW-Authenticate value. 0 for a Digest challenge with a realm
     // and a nonce whose algorithm is known; -1 otherwise (state unchanged).
     int ParseRespDigest(const char* challenge);

@@ -34,3 +34,5 @@ unsigned char* RZBASE64Decode(const char* text, size_t length, size_t* outLength
 
 // length bytes from OpenSSL's random generator; 0 or -1.
 int RZRandomBytes(unsigned char* buffer, size_t length);
+// Test hook: while fail is true, RZRandomBytes fails (-1) and draws nothing.
+void RZRandomSetFailure(bool fail);

@@ -6,6 +6,10 @@
 class CRZUrl {
 public:
     CRZUrl() = default;
+    CRZUrl(const CRZUrl&) = default;
+    CRZUrl& operator=(const CRZUrl&) = default;
+    // Overwrites the texts that hold the password before releasing them.
+    ~CRZUrl();
     CRZUrl& operator=(const char* url);  // parses; a null text empties
 
     bool IsEmpty() const { return m_full.empty(); }

@@ -112,24 +112,24 @@ struct FaceTaskList {
 // count and the size of the vector may differ (a device may report more
 // tasks than it sends, and a reused list keeps its earlier tasks). Values
 // missing from a task, or of another kind, leave their fields at their fresh
-// values. -4 for a null list; -1 when the reply is no JSON or lacks
-// "content", its "tasklist" or that one's "count" or "tasks" (the list is
-// then left as it was).
+// values. -4 for a null list; -1 when the reply lacks "content", its
+// "tasklist" or that one's "count" or "tasks"; the JSON parser's code when
+// the reply is no JSON (the list is left as it was on every failure).
 RZCGI_API int RZCGIGetFaceTask(RZCGIHandle handle, int32_t channel, FaceTaskList* list);
 // Adds a task to channel ("set.facetask.add") from its name, description,
 // switch, threshold, match mode and database mask (the schedule, linkage
 // and cameras are set with RZCGIModifyFaceTask). On success task->id is set
 // to the number the device assigned; no other field changes. -4 for a null
 // task; -1, with nothing sent, when the name or description is not valid
-// UTF-8; -1 when the reply is no JSON or its "content" lacks "taskid"; -8
-// when the reply has no "content".
+// UTF-8; -1 when the reply's "content" lacks "taskid"; -8 when the reply
+// has no "content"; the JSON parser's code when the reply is no JSON.
 RZCGI_API int RZCGIAddFaceTask(RZCGIHandle handle, int32_t channel, FaceTask* task);
 // Replaces the task task->id of channel with the whole record
 // ("set.facetask.modify"): all 42 periods, the linkage with all 16 PTZ
 // actions and the linked cameras. The record is not changed. -4 for a null
 // task; -1, with nothing sent, when a text is not valid UTF-8.
 RZCGI_API int RZCGIModifyFaceTask(RZCGIHandle handle, int32_t channel, const FaceTask* task);
-// The same as RZCGIModifyFaceTask.
+// The same operation under its plain name.
 RZCGI_API int ModifyFaceTask(RZCGIHandle handle, int32_t channel, const FaceTask* task);
 // Deletes the tasks taskIds of channel ("set.facetask.delete"); an empty
 // vector is sent as an empty list and answered by the device.

@@ -54,11 +54,13 @@ struct SmartAlarmConfig {
 };
 
 // The base readers clear config and fill it from the device; the writers
-// send the switch and the regions (pointnum and the regions' order are not
-// sent; only enabled == 1 switches on). channel is 0-based. Beyond the usual
-// codes: -4 for a negative channel or a null config (nothing sent); -1 for
-// a reply without "enabled", or without "sublist" (enabled, and snapTimeThr,
-// then stay filled and no region is).
+// send the switch and the regions in order, each with its first pointnum
+// corners (pointnum itself is not sent; only enabled == 1 switches on).
+// pointnum is read as the device gives it (at most RZCGI_REGION_POINTS),
+// not counted from the corners it sent. channel is 0-based. Beyond the
+// usual codes: -4 for a negative channel or a null config (nothing sent);
+// -1 for a reply without "enabled", or without "sublist" (enabled, and
+// snapTimeThr, then stay filled and no region is).
 
 // Pedestrian detection.
 RZCGI_API int RZCGIConfigGetBodyDetectBase(RZCGIHandle handle, int channel, SmartRegionConfig* config);

@@ -1,0 +1,67 @@
+// The fake devices of the benchmark, served from a process of their own so
+// that the server's work and memory stay out of what is measured, and the
+// large replies they send.
+#pragma once
+
+#include <sys/types.h>
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+namespace bench {
+
+// Commands of the large replies.
+constexpr const char* kMediaSessionCommand = "get.record.session";
+constexpr const char* kMediaPageCommand = "get.record.message";
+constexpr const char* kFacePageCommand = "get.facepicv2.querymsg";
+
+// The media search of the benchmark: the search-session reply, then the
+// result pages (records spread evenly, the last page marked 0).
+std::vector<std::string> MediaSearchReplies(int records, int pages);
+// A face-picture page: totalnum, then pictures of pictureBytes bytes each
+// (random bytes, in Base64) with their person attributes.
+std::string FacePageReply(int pictures, size_t pictureBytes);
+
+// Sizes of the large replies the devices send.
+constexpr int kMediaRecords = 5000;
+constexpr int kMediaPages = 100;
+constexpr int kFacePictures = 10;
+constexpr size_t kFacePictureBytes = 200 * 1024;
+
+// Four fake devices on 127.0.0.1 in a child process: plain HTTP, HTTPS,
+// and both with HTTP digest (every first POST answered with 401). The
+// plain one also answers the media search (queued per search) and the
+// face-picture page (always the same).
+// Requests a device logged, and how many of them carried a body.
+struct RequestCount {
+    size_t requests = 0;
+    size_t withBody = 0;
+};
+
+class DeviceProcess {
+public:
+    // Forks the device process; call before any thread is started.
+    void Start();
+    // Ends it (also at destruction).
+    void Stop();
+    ~DeviceProcess() { Stop(); }
+
+    int httpPort = 0, httpsPort = 0, digestPort = 0, digestTlsPort = 0;
+    std::string caFile;  // PEM file of the CA that signed the HTTPS certificate
+
+    // Queues one media search (session reply and every page) on the plain device.
+    void QueueMediaSearch();
+    // Empties the devices' request logs (they grow by every request).
+    void ClearLogs();
+    // Requests logged since the last ClearLogs, per device: HTTP, HTTPS,
+    // digest over HTTP, digest over HTTPS.
+    std::vector<RequestCount> Counts();
+
+private:
+    void Ask(char command);
+    pid_t m_pid = -1;
+    int m_toChild = -1, m_fromChild = -1;
+};
+
+}  // namespace bench
