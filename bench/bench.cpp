@@ -588,8 +588,13 @@ void PrintSummary(const Recorder& recorder) {
     for (const Row& row : rows) {
         auto rate = [&](const char* name) { return name ? Ratio(Mb(row.bytes), recorder.Median(name)) : 0.0; };
         const double lib = rate(row.library), reader = rate(row.reader), pugi = rate(row.pugixml), raw = rate(row.raw);
-        std::printf("  %-41s %8.2f %8.0f %13.0f %14.0f %15.2f %16.2f %18.0f\n", row.label, Mb(row.bytes), lib, reader,
-                    pugi, Ratio(reader, pugi), Ratio(lib, pugi), raw);
+        char readerText[32] = "-", readerRatio[32] = "-";
+        if (row.reader) {
+            std::snprintf(readerText, sizeof readerText, "%.0f", reader);
+            std::snprintf(readerRatio, sizeof readerRatio, "%.2f", Ratio(reader, pugi));
+        }
+        std::printf("  %-41s %8.2f %8.0f %13s %14.0f %15s %16.2f %18.0f\n", row.label, Mb(row.bytes), lib, readerText,
+                    pugi, readerRatio, Ratio(lib, pugi), raw);
     }
 
     std::printf("\n4. Peak memory of 3 (a fresh process; RSS high-water mark less RSS before the call)\n");
@@ -685,12 +690,12 @@ int main(int argc, char** argv) {
     setenv("SSL_CERT_FILE", g_devices.caFile.c_str(), 1);  // the library trusts the test CA
     curl_global_init(CURL_GLOBAL_DEFAULT);
 
-    // Defaults: five repetitions of half a second each, in random order, so
-    // that a drift of the machine touches both sides alike. Flags given on
-    // the command line come later and win.
+    // Defaults: nine repetitions of 0.3 s each, in random order, so that a
+    // drift of the machine touches both sides alike. Flags given on the
+    // command line come later and win.
     std::vector<char*> args{argv[0]};
-    std::string repetitions = "--benchmark_repetitions=5", interleave = "--benchmark_enable_random_interleaving=true",
-                minTime = "--benchmark_min_time=0.5";
+    std::string repetitions = "--benchmark_repetitions=9", interleave = "--benchmark_enable_random_interleaving=true",
+                minTime = "--benchmark_min_time=0.3";
     args.push_back(&repetitions[0]);
     args.push_back(&interleave[0]);
     args.push_back(&minTime[0]);

@@ -79,6 +79,7 @@ CRZUrl& CRZUrl::operator=(const char* url) {
         long port = 0;
         bool valid = !digits.empty() && digits.size() <= 5;
         for (char c : digits) {
+            if (!valid) break;  // more than five digits: never read as a number
             if (c < '0' || c > '9') {
                 valid = false;
                 break;

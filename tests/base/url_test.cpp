@@ -37,6 +37,7 @@ TEST(Url, ParsesTable) {
         // to refuse (never the scheme's default port instead)
         {"http://h:99999/x", "http", "", "", "h", 0, "/x", "http://h:99999/x"},
         {"http://h:8a/x", "http", "", "", "h", 0, "/x", "http://h:8a/x"},
+        {"http://h:66333333333333333333/x", "http", "", "", "h", 0, "/x", "http://h:66333333333333333333/x"},
         {"http://u:p@h:08080/x", "http", "u", "p", "h", 8080, "/x", "http://h:08080/x"},
         {"", "", "", "", "", 0, "", ""},
     };
