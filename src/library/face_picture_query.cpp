@@ -1,0 +1,190 @@
+// Face picture queries: opening a query on the device, reading its pages of
+// pictures, and fetching pictures by number. The picture bytes arrive as
+// Base64 text and are handed to the caller decoded, in malloc'd buffers.
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <utility>
+
+#include "session/RZCGIConfig.h"
+#include "session/exports.h"
+#include "session/values.h"
+
+namespace {
+
+// A page may take long when the device sends the pictures.
+constexpr uint32_t kPageTimeoutMs = 15000;
+
+// The person texts of a page's picture element: attribute and field.
+struct PersonText {
+    const char* attr;
+    size_t offset;
+    size_t width;
+};
+
+#define PERSON_TEXT(name) {#name, offsetof(FacePicInfo, name), sizeof FacePicInfo::name}
+const PersonText kPersonTexts[] = {
+    PERSON_TEXT(birth), PERSON_TEXT(sex),    PERSON_TEXT(name), PERSON_TEXT(cert),
+    PERSON_TEXT(nation), PERSON_TEXT(prov), PERSON_TEXT(city), PERSON_TEXT(certid),
+};
+#undef PERSON_TEXT
+
+// number = the decimal value of the element name below node, when there is
+// one (an element without text reads 0); else number keeps its value.
+void ReadNumberIfPresent(CRZXmlNode* node, const char* name, int32_t& number) {
+    if (CRZXmlNode* found = node->FindNode(name)) number = TextToInt(found->GetValue());
+}
+
+void ReadAttrNumber(CRZXmlNode* node, const char* name, int32_t& number) {
+    if (const char* value = IRZCGIConfig::GetAttrValue(node, name)) number = TextToInt(value);
+}
+
+// Records read in one call, whose pictures are freed unless they were
+// handed over (a failure part way leaves nothing allocated behind).
+template <class Record>
+struct PendingPictures {
+    std::vector<Record> records;
+    bool handedOver = false;
+    PendingPictures() = default;
+    PendingPictures(const PendingPictures&) = delete;
+    PendingPictures& operator=(const PendingPictures&) = delete;
+    ~PendingPictures() {
+        if (handedOver) return;
+        for (Record& record : records) std::free(record.picture);
+    }
+};
+
+// One picture element of a page.
+void ReadPicture(CRZXmlNode* element, FacePicInfo& info) {
+    ReadAttrNumber(element, "id", info.picid);
+    ReadAttrNumber(element, "mod", info.mod);
+    for (const PersonText& text : kPersonTexts) {
+        if (const char* value = IRZCGIConfig::GetAttrValue(element, text.attr))
+            CopyIfShorter(reinterpret_cast<char*>(&info) + text.offset, text.width, value);
+    }
+    IRZCGIConfig::DecodeFacePicture(element, &info.picture, &info.length);
+}
+
+}  // namespace
+
+void IRZCGIConfig::AppendFaceText(CRZString& out, const char* name, const std::string& escaped) {
+    out.Append("<%s>", name);
+    out.AppendText(escaped);
+    out.Append("</%s>", name);
+}
+
+void IRZCGIConfig::AppendFaceIdList(CRZString& out, const char* list, const char* item,
+                                    const std::vector<int32_t>& numbers) {
+    out.Append("<%s>", list);
+    for (int32_t number : numbers) out.Append("<%s>%d</%s>", item, number, item);
+    out.Append("</%s>", list);
+}
+
+void IRZCGIConfig::DecodeFacePicture(CRZXmlNode* node, uint8_t** picture, uint32_t* length) {
+    *picture = nullptr;
+    *length = 0;
+    const char* text = node ? node->GetValue() : nullptr;
+    if (!text) return;
+    size_t size = 0;
+    unsigned char* bytes = RZBASE64Decode(text, 0, &size);
+    if (!bytes) return;
+    if (size > UINT32_MAX) {  // beyond what the record can count
+        std::free(bytes);
+        return;
+    }
+    *picture = bytes;
+    *length = static_cast<uint32_t>(size);
+}
+
+int IRZCGIConfig::GetHandleForPictureQuery(FacePicQuery* query) {
+    if (!query) return RZCGI_ERR_ARGUMENT;
+    CRZString content("<content>");
+    content.Append("<dbid>%d</dbid>", query->dbid);
+    AppendFaceText(content, "facename", XmlEscape(query->facename.c_str(), query->facename.size()));
+    content.Append("<modestate>%d</modestate>", query->modestate);
+    AppendFaceText(content, "certificateNum",
+                   XmlEscape(query->certificateNum.c_str(), query->certificateNum.size()));
+    content.AppendText("</content>");
+
+    XmlTree tree;
+    int rc = QueryXml("get.facepicv2.queryhandle", content, tree);
+    if (rc != 0) return rc;
+    CRZXmlNode* reply = tree->FindNode("content");
+    CRZXmlNode* handleid = reply ? reply->FindNode("handleid") : nullptr;
+    if (!handleid) return RZCGI_ERR_FAILED;
+    const char* text = handleid->GetValue();
+    int32_t count = query->count;
+    ReadNumberIfPresent(reply, "count", count);
+    query->handleid = text ? text : "";
+    query->count = count;
+    return 0;
+}
+
+int IRZCGIConfig::QueryPictureByHandle(const FacePicPageRequest* request, FacePicPage* page) {
+    if (!request || !page || request->handleid.empty()) return RZCGI_ERR_ARGUMENT;
+    CRZString content("<content>");
+    AppendFaceText(content, "handleid", XmlEscape(request->handleid.c_str(), request->handleid.size()));
+    content.Append("<offset>%d</offset><limit>%d</limit><withpic>%s</withpic></content>", request->offset,
+                   request->limit, request->withpic == 1 ? "true" : "false");
+
+    XmlTree tree;
+    int rc = QueryXml("get.facepicv2.querymsg", content, tree, kPageTimeoutMs);
+    if (rc != 0) return rc;
+    CRZXmlNode* reply = tree->FindNode("content");
+    if (!reply) return RZCGI_ERR_FAILED;
+
+    int32_t totalnum = page->totalnum;
+    ReadNumberIfPresent(reply, "totalnum", totalnum);
+    PendingPictures<FacePicInfo> found;
+    for (CRZXmlNode* child = reply->GetFirstChild(); child; child = reply->GetNextChild()) {
+        if (std::strcmp(child->GetKey(), "totalnum") == 0) continue;
+        found.records.emplace_back();
+        ReadPicture(child, found.records.back());
+    }
+    page->pictures.reserve(page->pictures.size() + found.records.size());
+    page->pictures.insert(page->pictures.end(), found.records.begin(), found.records.end());
+    found.handedOver = true;
+    page->totalnum = totalnum;
+    return 0;
+}
+
+int IRZCGIConfig::QueryPictureById(std::vector<int32_t> ids, std::vector<FacePicData>* out) {
+    if (ids.empty() || !out) return RZCGI_ERR_ARGUMENT;
+    out->clear();  // the pictures it held are the caller's
+    CRZString content("<content><facepic>");
+    AppendFaceIdList(content, "picidlist", "picid", ids);
+    content.AppendText("</facepic></content>");
+
+    XmlTree tree;
+    int rc = QueryXml("get.facepicv2.queryData", content, tree);
+    if (rc != 0) return rc;
+    CRZXmlNode* piclist = tree->FindNode("piclist");
+    if (!piclist) return RZCGI_ERR_FAILED;
+
+    PendingPictures<FacePicData> found;
+    for (CRZXmlNode* child = piclist->GetFirstChild(); child; child = piclist->GetNextChild()) {
+        found.records.emplace_back();
+        FacePicData& data = found.records.back();
+        ReadAttrNumber(child, "id", data.id);
+        DecodeFacePicture(child, &data.picture, &data.length);
+    }
+    out->swap(found.records);
+    found.handedOver = true;
+    return 0;
+}
+
+RZCGI_API int RZCGIGetHandleForPictureQuery(RZCGIHandle handle, FacePicQuery* query) {
+    return RZCGICall(handle, [&](IRZCGIConfig& session) { return session.GetHandleForPictureQuery(query); });
+}
+
+RZCGI_API int RZCGIQueryPictureByHandle(RZCGIHandle handle, const FacePicPageRequest* request,
+                                        FacePicPage* page) {
+    return RZCGICall(handle, [&](IRZCGIConfig& session) { return session.QueryPictureByHandle(request, page); });
+}
+
+RZCGI_API int RZCGIQureyPictureById(RZCGIHandle handle, std::vector<int32_t> ids, std::vector<FacePicData>* out) {
+    return RZCGICall(handle,
+                     [&](IRZCGIConfig& session) { return session.QueryPictureById(std::move(ids), out); });
+}
