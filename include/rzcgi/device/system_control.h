@@ -1,0 +1,3 @@
+#pragma once
+
+#include "rzcgi/session.h"
