@@ -1,3 +1,74 @@
+// Recording calendar and status: on which days of a month a recorder holds
+// recordings (two forms of one query), and what each channel records now.
 #pragma once
 
+#include <cstdint>
+
+#include "rzcgi/RZString.h"
 #include "rzcgi/session.h"
+
+// ---- Recording calendar and status ----------------------------------------------
+
+// Slots of RecordCalendar::days and flags of AvDaysMask::day.
+#define RZCGI_RECORD_DAYS 32
+
+// Stream codes of RecordCalendar::stream.
+#define RZCGI_RECORD_STREAM_MAIN 1u           // "main"
+#define RZCGI_RECORD_STREAM_SUB 2u            // "sub"
+#define RZCGI_RECORD_STREAM_ALL 0xffffffffu   // "all" (-1)
+
+// The calendar query with numeric codes (RZCGIConfigGetRecordSearch).
+struct RecordCalendar {
+    uint64_t channels;               // channels 1 to 64: channel n is bit n - 1
+    uint32_t stream;                 // RZCGI_RECORD_STREAM_*; any other value sends an empty stream
+    int32_t year;                    // e.g. 2026
+    int32_t month;                   // 1 to 12
+    uint32_t days[RZCGI_RECORD_DAYS];  // written: the reply's day numbers in reply order from slot 0;
+                                       // slots beyond them keep what the caller put there
+};
+
+// The calendar query with the device's texts (RZCGIGetAVDaysInMonth); only read.
+struct AvDaysQuery {
+    int32_t year;           // e.g. 2026
+    int32_t month;          // 1 to 12
+    CRZString stream;       // stream text as the device expects it ("main", "sub", "all")
+    CRZString channelmask;  // channel list text as the device expects it ("1,3")
+};
+
+// Days with recordings (RZCGIGetAVDaysInMonth).
+struct AvDaysMask {
+    uint8_t day[RZCGI_RECORD_DAYS];  // day[d] is 1 when day d (1 to 31) has recordings; day[0] stays 0
+};
+
+// What one channel records now; numbers as the device gives them.
+struct RecordStatusInfo {
+    int32_t id;          // the device's channel id
+    int32_t status;      // recording state
+    int32_t streamtype;  // stream being recorded
+    int32_t framerate;   // frames per second
+    int32_t bitrate;     // bit rate
+    int32_t resomod;     // resolution mode
+    int32_t redundancy;  // redundant recording
+};
+
+// Every channel's recording status (RZCGIGetRecordStatus).
+struct RecordStatusList {
+    uint32_t count;              // entries
+    RecordStatusInfo* entries;   // first of count entries, null when there are none
+};
+
+// Asks for the days of calendar's year and month that hold recordings of
+// its channels and stream; the reply's day list fills days from slot 0 (at
+// most RZCGI_RECORD_DAYS values; a reply without a list leaves days as
+// they were). -4 for a null calendar.
+RZCGI_API int RZCGIConfigGetRecordSearch(RZCGIHandle handle, RecordCalendar* calendar);
+// The same query with the device's own stream and channel texts; clears
+// days and sets the flag of every day 1 to 31 the reply lists. -1 for a
+// reply without a day list (days untouched). -4 for a null query or days.
+RZCGI_API int RZCGIGetAVDaysInMonth(RZCGIHandle handle, AvDaysQuery* query, AvDaysMask* days);
+// Reads every channel's recording status into a new array that the library
+// owns: the caller never frees it, it stays valid and unchanged until
+// RZCGIConfigDelete (later reads make arrays of their own). The reply's
+// "error" is not read: -1 for a reply without "content". A null list gives
+// -1; on any failure count is 0 and entries null.
+RZCGI_API int RZCGIGetRecordStatus(RZCGIHandle handle, RecordStatusList* list);
