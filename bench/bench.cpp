@@ -12,9 +12,10 @@
 //   4. peak memory of 3 against the reply size, each measured in a fresh
 //      process.
 //
-// Both sides open a fresh connection (and, over HTTPS, do a full handshake)
-// for every request: the library uses one easy handle per exchange, the raw
-// loop does the same, and the device closes every connection.
+// Both sides open a fresh connection for every POST (the device closes every
+// connection). The library keeps one easy handle for the two POSTs of a
+// digest retry, so over HTTPS the retry resumes the TLS session; the raw
+// loop runs with a fresh handle per POST and with one handle for both.
 //
 // After the Google Benchmark table it prints the figures as ratios.
 // rzcgi_bench --rss-probe=<media|face|media-pugixml|face-pugixml> <port>
@@ -182,8 +183,8 @@ struct EasyHandle {
 
 // One request the raw way: a POST of body and, in digest mode, on its 401 a
 // second POST of the same body with the digest answer. With oneHandle both
-// POSTs share an easy handle (libcurl then resumes the TLS session), else
-// each gets a fresh one, as the library does. The final status, or -1.
+// POSTs share an easy handle (libcurl then resumes the TLS session, as the
+// library does), else each gets a fresh one. The final status, or -1.
 long RawRequest(Transport transport, const std::string& url, const std::string& body, std::string& reply,
                 bool oneHandle = false) {
     std::string challenge;

@@ -138,6 +138,8 @@ CURL* curl_easy_init(void) { return reinterpret_cast<CURL*>(new EasyHandle()); }
 
 void curl_easy_cleanup(CURL* curl) { delete reinterpret_cast<EasyHandle*>(curl); }
 
+void curl_easy_reset(CURL* curl) { *reinterpret_cast<EasyHandle*>(curl) = EasyHandle(); }
+
 CURLcode curl_easy_setopt(CURL* curl, CURLoption option, ...) {
     EasyHandle* h = reinterpret_cast<EasyHandle*>(curl);
     va_list args;

@@ -145,35 +145,63 @@ public:
         out.m_text.clear();
         if (!text) return false;
         if (length == 0) length = std::strlen(text);
-        auto value = [](unsigned char c) -> int {
-            if (c >= 'A' && c <= 'Z') return c - 'A';
-            if (c >= 'a' && c <= 'z') return c - 'a' + 26;
-            if (c >= '0' && c <= '9') return c - '0' + 52;
-            if (c == '+') return 62;
-            if (c == '/') return 63;
-            return -1;
+        // Value of each character: 0..63 in the alphabet, kPad for "=",
+        // kBreak for CR and LF, kBad for anything else.
+        enum : signed char { kBad = -1, kPad = -2, kBreak = -3 };
+        struct Table {
+            signed char v[256];
+            constexpr Table() : v() {
+                for (int i = 0; i < 256; ++i) v[i] = kBad;
+                for (int i = 0; i < 26; ++i) {
+                    v['A' + i] = static_cast<signed char>(i);
+                    v['a' + i] = static_cast<signed char>(26 + i);
+                }
+                for (int i = 0; i < 10; ++i) v['0' + i] = static_cast<signed char>(52 + i);
+                v[static_cast<unsigned char>('+')] = 62;
+                v[static_cast<unsigned char>('/')] = 63;
+                v[static_cast<unsigned char>('=')] = kPad;
+                v[static_cast<unsigned char>('\r')] = kBreak;
+                v[static_cast<unsigned char>('\n')] = kBreak;
+            }
         };
-        std::string bytes;
-        bytes.reserve(length / 4 * 3);
+        static constexpr Table kTable{};
+        const unsigned char* in = reinterpret_cast<const unsigned char*>(text);
+        // Every four characters give at most three bytes.
+        std::string bytes(length / 4 * 3 + 3, '\0');
+        unsigned char* o = reinterpret_cast<unsigned char*>(&bytes[0]);
         unsigned group[4] = {0, 0, 0, 0};
-        size_t filled = 0;     // characters of the current group
+        size_t filled = 0;       // characters of the current group
         bool secondPad = false;  // "xx=" seen: one more "=" must follow
         bool ended = false;      // the padded last group is complete
-        for (size_t i = 0; i < length; ++i) {
-            const unsigned char c = static_cast<unsigned char>(text[i]);
-            if (c == '\r' || c == '\n') continue;
+        for (size_t i = 0; i < length;) {
+            if (filled == 0 && !ended && !secondPad) {
+                // Whole groups of four alphabet characters, straight from the text.
+                for (; i + 4 <= length; i += 4) {
+                    const int a = kTable.v[in[i]], b = kTable.v[in[i + 1]], c = kTable.v[in[i + 2]],
+                              d = kTable.v[in[i + 3]];
+                    if ((a | b | c | d) < 0) break;
+                    o[0] = static_cast<unsigned char>(a << 2 | b >> 4);
+                    o[1] = static_cast<unsigned char>((b & 0x0f) << 4 | c >> 2);
+                    o[2] = static_cast<unsigned char>((c & 0x03) << 6 | d);
+                    o += 3;
+                }
+                if (i >= length) break;
+            }
+            // One character at a time: line breaks, padding, the last group.
+            const int v = kTable.v[in[i++]];
+            if (v == kBreak) continue;
             if (ended) return false;
             if (secondPad) {
-                if (c != '=') return false;
-                bytes.push_back(static_cast<char>(group[0] << 2 | group[1] >> 4));
+                if (v != kPad) return false;
+                *o++ = static_cast<unsigned char>(group[0] << 2 | group[1] >> 4);
                 secondPad = false;
                 ended = true;
                 continue;
             }
-            if (c == '=') {
+            if (v == kPad) {
                 if (filled == 3) {
-                    bytes.push_back(static_cast<char>(group[0] << 2 | group[1] >> 4));
-                    bytes.push_back(static_cast<char>((group[1] & 0x0f) << 4 | group[2] >> 2));
+                    *o++ = static_cast<unsigned char>(group[0] << 2 | group[1] >> 4);
+                    *o++ = static_cast<unsigned char>((group[1] & 0x0f) << 4 | group[2] >> 2);
                     ended = true;
                 } else if (filled == 2) {
                     secondPad = true;
@@ -183,17 +211,17 @@ public:
                 filled = 0;
                 continue;
             }
-            const int v = value(c);
             if (v < 0) return false;
             group[filled++] = static_cast<unsigned>(v);
             if (filled == 4) {
-                bytes.push_back(static_cast<char>(group[0] << 2 | group[1] >> 4));
-                bytes.push_back(static_cast<char>((group[1] & 0x0f) << 4 | group[2] >> 2));
-                bytes.push_back(static_cast<char>((group[2] & 0x03) << 6 | group[3]));
+                *o++ = static_cast<unsigned char>(group[0] << 2 | group[1] >> 4);
+                *o++ = static_cast<unsigned char>((group[1] & 0x0f) << 4 | group[2] >> 2);
+                *o++ = static_cast<unsigned char>((group[2] & 0x03) << 6 | group[3]);
                 filled = 0;
             }
         }
         if (filled != 0 || secondPad) return false;
+        bytes.resize(static_cast<size_t>(o - reinterpret_cast<unsigned char*>(&bytes[0])));
         out.m_text.swap(bytes);
         return true;
     }

@@ -97,9 +97,6 @@ size_t OnHeader(char* data, size_t size, size_t count, void* user) {
     return n;
 }
 
-struct EasyFree {
-    void operator()(CURL* curl) const { curl_easy_cleanup(curl); }
-};
 struct ListFree {
     void operator()(curl_slist* list) const { curl_slist_free_all(list); }
 };
@@ -113,6 +110,10 @@ bool AddHeader(std::unique_ptr<curl_slist, ListFree>& list, const std::string& l
 }
 
 }  // namespace
+
+void CRZHTTPSocket::EasyHandleFree::operator()(void* curl) const {
+    curl_easy_cleanup(static_cast<CURL*>(curl));
+}
 
 const char* CRZHTTPCommand::GetAuthenWWW() const {
     const char* first = nullptr;
@@ -160,12 +161,17 @@ int CRZHTTPSocket::Commit(const char* method, const char* url, CRZString& body, 
     }
 
     GlobalInit();
-    std::unique_ptr<CURL, EasyFree> curl(curl_easy_init());
-    if (!curl) {
-        body.Empty();
-        return RZ_HTTP_ERR_BASE - CURLE_FAILED_INIT;
+    if (m_curl) {
+        // Every option is set anew below; the handle keeps its TLS sessions.
+        curl_easy_reset(m_curl.get());
+    } else {
+        m_curl.reset(curl_easy_init());
+        if (!m_curl) {
+            body.Empty();
+            return RZ_HTTP_ERR_BASE - CURLE_FAILED_INIT;
+        }
     }
-    CURL* h = curl.get();
+    CURL* h = m_curl.get();
 
     std::unique_ptr<curl_slist, ListFree> headers;
     const std::string contentType = OneLine(m_request.GetContentType());
@@ -187,6 +193,9 @@ int CRZHTTPSocket::Commit(const char* method, const char* url, CRZString& body, 
     curl_easy_setopt(h, CURLOPT_PROTOCOLS, static_cast<long>(CURLPROTO_HTTP | CURLPROTO_HTTPS));
 #endif
     curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 0L);
+    // One connection per exchange, closed when it ends; the handle keeps
+    // the TLS session, which the next exchange resumes.
+    curl_easy_setopt(h, CURLOPT_FORBID_REUSE, 1L);
     curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, static_cast<long>(timeoutMs));
     curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(timeoutMs));

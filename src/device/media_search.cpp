@@ -10,6 +10,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "RZBase/RZListT"
 #include "rzcgi/device/media_search.h"
@@ -122,16 +123,22 @@ CGITime IRZCGIOKX::ParseCgiTime(const char* text) {
 int IRZCGIOKX::ParseFileInfo(CRZXmlNode* data, tag_RZ_FILE_INFO* info) {
     if (!data || !info) return RZCGI_ERR_ARGUMENT;
     std::memset(info, 0, sizeof *info);
-    info->fileType = ValueOf(kFileTypes, GetChildValue(data, "filetype"));
-    info->occurrenceType = ValueOf(kOccurrences, GetChildValue(data, "occurtype"));
-    info->channel = static_cast<uint8_t>(TextToInt(GetChildValue(data, "channel")));
-    info->codec = ValueOf(kCodecs, GetChildValue(data, "codetype"));
-    info->start = ParseCgiTime(GetChildValue(data, "starttime"));
-    info->end = ParseCgiTime(GetChildValue(data, "endtime"));
-    info->fileSize = TextToInt64(GetChildValue(data, "filesize"));
-    info->index = TextToInt(GetChildValue(data, "idx"));
-    CopyIfShorter(info->fileName, GetChildValue(data, "filename"));
-    CopyIfShorter(info->description, GetChildValue(data, "describe"));
+    // The first element of each name below the record, in one walk.
+    enum { kFileType, kOccurType, kChannel, kCodeType, kStart, kEnd, kSize, kIndex, kName, kDescribe, kFields };
+    static const char* const kNames[kFields] = {"filetype", "occurtype", "channel", "codetype", "starttime",
+                                                "endtime",  "filesize",  "idx",     "filename", "describe"};
+    const char* v[kFields];
+    data->FindValues(kNames, kFields, v);
+    info->fileType = ValueOf(kFileTypes, v[kFileType]);
+    info->occurrenceType = ValueOf(kOccurrences, v[kOccurType]);
+    info->channel = static_cast<uint8_t>(TextToInt(v[kChannel]));
+    info->codec = ValueOf(kCodecs, v[kCodeType]);
+    info->start = ParseCgiTime(v[kStart]);
+    info->end = ParseCgiTime(v[kEnd]);
+    info->fileSize = TextToInt64(v[kSize]);
+    info->index = TextToInt(v[kIndex]);
+    CopyIfShorter(info->fileName, v[kName]);
+    CopyIfShorter(info->description, v[kDescribe]);
     return 0;
 }
 
@@ -155,7 +162,7 @@ int IRZCGIOKX::QueryRecordXml(const char* command, const CRZString& content, Xml
     if (rc != 0) return rc;
     // Printed only once the text holds the reply (never the request's header).
     if (print) RZPrintf("%s", request.c_str());
-    tree.reset(CRZXmlNode::ParseXml(request.c_str(), request.Length()));
+    tree.reset(CRZXmlNode::ParseXml(std::move(request.str())));  // the tree takes the reply over
     if (!tree || GetNodeError(tree.get()) != 0) {
         tree.reset();
         return RZCGI_ERR_FAILED;

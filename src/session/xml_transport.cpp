@@ -2,6 +2,7 @@
 // device's "error" value of an XML reply.
 
 #include <cstring>
+#include <utility>
 
 #include "session/RZCGIConfig.h"
 #include "session/values.h"
@@ -163,7 +164,8 @@ int IRZCGIConfig::QueryXml(const char* command, const CRZString& content, XmlTre
     BuildXmlRequest(command, &content, &request);
     int rc = SendRequest("POST", &request, timeoutMs);
     if (rc != 0) return rc;
-    XmlTree parsed(CRZXmlNode::ParseXml(request.c_str(), request.Length()));
+    // The reply is not used after the parse: the tree takes it over.
+    XmlTree parsed(CRZXmlNode::ParseXml(std::move(request.str())));
     if (!parsed) return RZCGI_ERR_FAILED;
     rc = GetNodeError(parsed.get());
     if (rc != 0) return rc;

@@ -248,3 +248,31 @@ TEST(HttpCommand, ChallengeSelection) {
     response.m_headers = {{"WWW-Authenticate", "Digestive x"}};
     EXPECT_STREQ(response.GetAuthenWWW(), "Digestive x");
 }
+
+TEST(Http, ASecondCommitOnTheSocketSendsOnlyWhatItAsksFor) {
+    // The socket keeps its easy handle between exchanges: nothing of the
+    // first one (method, body, headers, reply) may reach the second.
+    OneShotServer first(Response("HTTP/1.1 401 Unauthorized\r\nWWW-Authenticate: Digest realm=\"r\"\r\n", "no"));
+    OneShotServer second(Response("HTTP/1.1 200 OK\r\n", "second reply"));
+    CRZHTTPSocket socket;
+    socket.GetRequest().SetContentType("text/plain");
+    CRZString body("first body");
+    EXPECT_EQ(socket.Commit("PUT", ("http://127.0.0.1:" + std::to_string(first.Port()) + "/a").c_str(), body, 2000),
+              401);
+    EXPECT_EQ(body, "no");
+    EXPECT_NE(first.Request().find("PUT /a HTTP/1."), std::string::npos);
+
+    socket.GetRequest().SetContentType(nullptr);
+    socket.GetRequest().SetAuthen("Authorization: Digest username=\"u\"");
+    body = "x";
+    EXPECT_EQ(socket.Commit("GET", ("http://127.0.0.1:" + std::to_string(second.Port()) + "/b").c_str(), body, 2000),
+              200);
+    EXPECT_EQ(body, "second reply");
+    EXPECT_EQ(socket.GetResponse().GetAuthenWWW(), nullptr);  // the first reply's headers are gone
+    const std::string request = second.Request();
+    EXPECT_EQ(request.compare(0, 17, "GET /b HTTP/1.1\r\n"), 0) << request;
+    EXPECT_NE(request.find("\r\nAuthorization: Digest username=\"u\"\r\n"), std::string::npos) << request;
+    EXPECT_EQ(request.find("Content-Length"), std::string::npos) << request;
+    EXPECT_EQ(request.find("text/plain"), std::string::npos) << request;
+    EXPECT_EQ(request.find("first body"), std::string::npos) << request;
+}

@@ -1,5 +1,6 @@
 // CRZString.
 #include <cstdlib>
+#include <random>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -125,6 +126,13 @@ TEST(String, Base64Decode) {
         {"Zm9v YmFy", false, ""},
         {"Zm9v-_Fy", false, ""},
         {"Zm9vYmFy=", false, ""},
+        // line breaks anywhere: inside a group, between the pads, after them
+        {"Zm\r\n9vYm\nFy", true, "foobar"},
+        {"Zm9vYg=\r\n=\r\n", true, "foob"},
+        {"\n\nZm9vYmE=\n", true, "fooba"},
+        {"Zm9vYmE=\nZg==", false, ""},   // more text after the padded group
+        {"Zm9vYmFyZm9v\x80", false, ""},  // a byte past 127 after whole groups
+        {"Zm9vYmFyZm9vYmF", false, ""},   // the last group short
     };
     for (const Case& c : cases) {
         CRZString out("stale");
@@ -136,4 +144,61 @@ TEST(String, Base64Decode) {
     EXPECT_EQ(out, "foobar");
     EXPECT_FALSE(CRZString::BASE64Decode(nullptr, 0, out));
     EXPECT_TRUE(out.IsEmpty());
+}
+
+namespace {
+
+// The decoding rules written out plainly: line breaks dropped, then whole
+// groups of four, "=" only as the end of the last group ("xx==", "xxx=").
+bool ReferenceDecode(const std::string& text, std::string& bytes) {
+    static const std::string alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    std::string s;
+    for (char c : text)
+        if (c != '\r' && c != '\n') s += c;
+    bytes.clear();
+    if (s.size() % 4 != 0) return false;
+    for (size_t g = 0; g < s.size(); g += 4) {
+        const bool last = g + 4 == s.size();
+        size_t pads = 0;
+        if (last && s[g + 3] == '=') pads = s[g + 2] == '=' ? 2 : 1;
+        unsigned v[4] = {0, 0, 0, 0};
+        for (size_t k = 0; k < 4 - pads; ++k) {
+            const size_t at = alphabet.find(s[g + k]);
+            if (at == std::string::npos) return false;
+            v[k] = static_cast<unsigned>(at);
+        }
+        bytes += static_cast<char>(v[0] << 2 | v[1] >> 4);
+        if (pads < 2) bytes += static_cast<char>((v[1] & 0x0f) << 4 | v[2] >> 2);
+        if (pads < 1) bytes += static_cast<char>((v[2] & 0x03) << 6 | v[3]);
+    }
+    return true;
+}
+
+}  // namespace
+
+TEST(String, Base64DecodeAgreesWithTheRulesOnRandomText) {
+    // Mostly alphabet, with line breaks, pads and strangers mixed in, so
+    // that whole groups and the character-by-character path take turns.
+    std::mt19937 random(20250301);
+    static const char kPool[] = "QUJDRGVmZ2g0NTY3+/AZaz09\r\n==*\x80\0 ";
+    const std::string pool(kPool, sizeof kPool - 1);
+    int valid = 0;
+    for (int round = 0; round < 20000; ++round) {
+        std::string text;
+        const size_t length = random() % 24;
+        for (size_t i = 0; i < length; ++i) {
+            // Mostly clean groups; now and then one odd character.
+            const bool odd = random() % 8 == 0;
+            text += odd ? pool[24 + random() % (pool.size() - 24)] : pool[random() % 24];
+        }
+        if (round % 3 == 0 && text.size() >= 2) text.replace(text.size() - 2, 2, random() % 2 ? "==" : "A=");
+        std::string expected;
+        const bool ok = ReferenceDecode(text, expected);
+        CRZString out("stale");
+        ASSERT_EQ(CRZString::BASE64Decode(text.data(), text.size(), out), ok) << text;
+        if (text.empty()) continue;  // length 0 reads to the terminator: covered above
+        EXPECT_EQ(out.str(), ok ? expected : std::string()) << text;
+        valid += ok;
+    }
+    EXPECT_GT(valid, 1000);  // the valid side was reached often
 }

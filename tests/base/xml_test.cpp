@@ -215,3 +215,110 @@ TEST(Xml, DeepNestingDoesNotCrash) {
     for (int i = 0; i < 1000 && node; ++i) node = node->GetFirstChild();
     EXPECT_NE(node, nullptr);
 }
+
+TEST(Xml, ParseTakingTheTextOverGivesTheSameTree) {
+    // The text parsed where it lies: entities, CDATA and attributes decode
+    // as from a copy, and the tree outlives the caller's string.
+    Tree copied = Parse(kReply);
+    Tree taken;
+    {
+        std::string text = kReply;
+        taken.reset(CRZXmlNode::ParseXml(std::move(text)));
+        EXPECT_TRUE(text.empty());
+        text.assign(4096, 'x');  // whatever the caller does with it now
+    }
+    ASSERT_TRUE(copied);
+    ASSERT_TRUE(taken);
+    for (const char* path : {"command", "error", "item", "text", "cdata", "mixed", "content.item", "body.content.text"}) {
+        const char* a = copied->FindNode(path)->GetValue();
+        const char* b = taken->FindNode(path)->GetValue();
+        EXPECT_STREQ(a ? a : "(null)", b ? b : "(null)") << path;
+    }
+    EXPECT_EQ(taken->FindNode("empty")->GetValue(), nullptr);
+    EXPECT_STREQ(taken->FindNode("item")->FindAttr("name")->GetValue(), "first");
+    char** value = CRZXmlNode::GetValue(taken->FindNode("text"));
+    ASSERT_NE(value, nullptr);
+    EXPECT_STREQ(*value, "a & b <c> A");
+
+    // A short text (held inside the string itself) and texts that are no document.
+    std::string shortText = "<a>1</a>";
+    Tree small(CRZXmlNode::ParseXml(std::move(shortText)));
+    ASSERT_TRUE(small);
+    EXPECT_STREQ(small->FindNode("a")->GetValue(), "1");
+    for (const char* bad : {"", "<a>", "plain text", "<a></b>", "<!-- only a comment -->"}) {
+        std::string text = bad;
+        EXPECT_EQ(CRZXmlNode::ParseXml(std::move(text)), nullptr) << bad;
+        EXPECT_TRUE(text.empty()) << bad;
+    }
+}
+
+TEST(Xml, FindValuesGivesWhatFindNodeFinds) {
+    const std::string text =
+        "<r><rec>"
+        "<?name not an element?>"
+        "<deep><name>inner</name><id>7</id></deep>"
+        "<name>outer</name>"
+        "<!-- name -->"
+        "<empty/><code><![CDATA[x<y]]></code><amp>a &amp; b</amp>"
+        "<deep><size>second deep</size></deep>"
+        "<size>1</size><id>8</id>"
+        "</rec><after>out of the record</after></r>";
+    Tree root = Parse(text);
+    ASSERT_TRUE(root);
+    CRZXmlNode* rec = root->FindNode("rec");
+    ASSERT_NE(rec, nullptr);
+    std::vector<const char*> names = {"name",     "id",   "empty", "code", "amp",  "size", "missing", "after",
+                                      "deep.name", "deep.size", "rec", "",    nullptr, "name", "deep",   "a..b"};
+    // Past the names kept on the stack too.
+    for (int i = 0; i < 40; ++i) names.push_back(i % 2 ? "size" : "amp");
+    for (CRZXmlNode* node : {rec, root.get()}) {
+        std::vector<const char*> values(names.size(), "stale");
+        node->FindValues(names.data(), names.size(), values.data());
+        for (size_t i = 0; i < names.size(); ++i) {
+            CRZXmlNode* found = node->FindNode(names[i]);
+            const char* expected = found ? found->GetValue() : nullptr;
+            EXPECT_EQ(values[i], expected) << (names[i] ? names[i] : "(null)");
+        }
+    }
+    const char* values[3] = {"stale", "stale", "stale"};
+    rec->FindValues(names.data(), 3, values);
+    EXPECT_STREQ(values[0], "inner");  // the first in document order, at any depth
+    EXPECT_STREQ(values[1], "7");
+    EXPECT_EQ(values[2], nullptr);     // an element without text
+    rec->FindValues(nullptr, 2, values);
+    EXPECT_EQ(values[0], nullptr);
+    EXPECT_EQ(values[1], nullptr);
+    rec->FindValues(names.data(), 0, nullptr);  // nothing asked, nothing written
+}
+
+TEST(Xml, ManyWrappersKeepOneIdentityEach) {
+    // Thousands of nodes and attributes: every one keeps a wrapper of its
+    // own, the same each time it is asked for.
+    std::string text = "<list>";
+    const int count = 5000;
+    for (int i = 0; i < count; ++i)
+        text += "<e n=\"" + std::to_string(i) + "\" m=\"x\">" + std::to_string(i * 3) + "</e>";
+    text += "</list>";
+    Tree root = Parse(text);
+    ASSERT_TRUE(root);
+    CRZXmlNode* list = root->FindNode("list");
+    ASSERT_NE(list, nullptr);
+    std::vector<CRZXmlNode*> nodes;
+    std::vector<CRZXmlAttr*> attrs;
+    for (CRZXmlNode* e = list->GetFirstChild(); e; e = list->GetNextChild()) {
+        nodes.push_back(e);
+        attrs.push_back(e->FindAttr("n"));
+    }
+    ASSERT_EQ(nodes.size(), size_t{count});
+    size_t i = 0;
+    for (CRZXmlNode* e = list->GetFirstChild(); e; e = list->GetNextChild(), ++i) {
+        ASSERT_EQ(e, nodes[i]);
+        EXPECT_EQ(e->FindAttr("n"), attrs[i]);
+        EXPECT_EQ(e->GetFirstAttr(), attrs[i]);
+        EXPECT_NE(e->GetNextAttr(), attrs[i]);
+        EXPECT_STREQ(attrs[i]->GetValue(), std::to_string(i).c_str());
+        EXPECT_STREQ(e->GetValue(), std::to_string(i * 3).c_str());
+    }
+    EXPECT_EQ(list->FindNode("e"), nodes[0]);
+    EXPECT_EQ(root->GetFirstNode(), list);
+}

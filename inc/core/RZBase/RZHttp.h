@@ -1,6 +1,7 @@
 // One HTTP exchange on libcurl.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -51,7 +52,14 @@ public:
     CRZHTTPCommand& GetResponse() { return m_response; }
 
 private:
+    struct EasyHandleFree {
+        void operator()(void* curl) const;
+    };
     CRZHTTPCommand m_request, m_response;
+    // The easy handle of the first Commit, kept for the next ones (a digest
+    // retry resumes the TLS session on it) until the socket goes; each
+    // exchange still has a connection of its own.
+    std::unique_ptr<void, EasyHandleFree> m_curl;
 };
 
 // Test hook: when set, called before every Commit with the method, the URL

@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <string>
 
 #include "RZBase/RZObject.h"
 
@@ -28,12 +29,20 @@ public:
     // Parses length bytes of text; the root of the document, or null when the
     // text is no well-formed XML document with an element.
     static CRZXmlNode* ParseXml(const char* text, size_t length);
+    // The same on a text the document takes over (and parses in place,
+    // without a copy); text is left empty whatever the outcome.
+    static CRZXmlNode* ParseXml(std::string&& text);
     ~CRZXmlNode() override;
 
     // The first element below this node, in document order, named name; a
     // dotted name ("body.content.big") names a path: an element named like
     // the first part anywhere below, then a child for each further part.
     CRZXmlNode* FindNode(const char* name);
+    // For each of count names, the value (GetValue) of the element FindNode
+    // finds for it, or null (no such element, no text, a null or empty
+    // name), in values[0..count); the plain names share one walk of the
+    // subtree. The texts live as long as the document.
+    void FindValues(const char* const* names, size_t count, const char** values);
     // The first child element (for the root: the document element).
     CRZXmlNode* GetFirstNode();
     // Child elements in document order: GetFirstChild starts the walk,
