@@ -114,13 +114,8 @@ int IRZCGIConfig::SetDeviceActive(CRZString password) {
 
 // ---- Exported functions ---------------------------------------------------------
 
-RZCGI_API int RZCGIGetActiveInfo(RZCGIHandle handle, ActiveInfo* info) {
-    return RZCGICall(handle, [&](IRZCGIConfig& session) { return session.GetActiveInfo(info); });
-}
-RZCGI_API int RZCGIGetPwdRule(RZCGIHandle handle, PasswordRule* rule) {
-    return RZCGICall(handle, [&](IRZCGIConfig& session) { return session.GetPwdRule(rule); });
-}
+RZCGI_FORWARD(RZCGIGetActiveInfo, (RZCGIHandle handle, ActiveInfo* info), GetActiveInfo, (info))
+RZCGI_FORWARD(RZCGIGetPwdRule, (RZCGIHandle handle, PasswordRule* rule), GetPwdRule, (rule))
 // The by-value password is destroyed on return, on every path.
-RZCGI_API int RZCGISetDeviceActive(RZCGIHandle handle, CRZString password) {
-    return RZCGICall(handle, [&](IRZCGIConfig& session) { return session.SetDeviceActive(std::move(password)); });
-}
+RZCGI_FORWARD(RZCGISetDeviceActive, (RZCGIHandle handle, CRZString password),
+              SetDeviceActive, (std::move(password)))

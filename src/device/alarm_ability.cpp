@@ -79,12 +79,9 @@ int IRZCGIConfig::SetAlarmEnable(int32_t channel, const AlarmTypeTable* table) {
 
 // ---- Exported functions ---------------------------------------------------------
 
-RZCGI_API int RZCGIConfigGetAlarmAbility(RZCGIHandle handle, int channel, AlarmTypeTable* table) {
-    return RZCGICall(handle, [&](IRZCGIConfig& session) { return session.GetAlarmAbility(channel, table); });
-}
-RZCGI_API int RZCGIConfigGetAlarmEnable(RZCGIHandle handle, int channel, AlarmTypeTable* table) {
-    return RZCGICall(handle, [&](IRZCGIConfig& session) { return session.GetAlarmEnable(channel, table); });
-}
-RZCGI_API int RZCGIConfigSetAlarmEnable(RZCGIHandle handle, int channel, AlarmTypeTable* table) {
-    return RZCGICall(handle, [&](IRZCGIConfig& session) { return session.SetAlarmEnable(channel, table); });
-}
+RZCGI_FORWARD(RZCGIConfigGetAlarmAbility, (RZCGIHandle handle, int channel, AlarmTypeTable* table),
+              GetAlarmAbility, (channel, table))
+RZCGI_FORWARD(RZCGIConfigGetAlarmEnable, (RZCGIHandle handle, int channel, AlarmTypeTable* table),
+              GetAlarmEnable, (channel, table))
+RZCGI_FORWARD(RZCGIConfigSetAlarmEnable, (RZCGIHandle handle, int channel, AlarmTypeTable* table),
+              SetAlarmEnable, (channel, table))

@@ -97,13 +97,7 @@ int IRZCGIConfig::GetAlmDisarmNumber(CRZString* channels) {
 
 // ---- Exported functions ---------------------------------------------------------
 
-RZCGI_API int RZCGIGetAlmDisarm(RZCGIHandle handle, uint32_t* version) {
-    return RZCGICall(handle, [&](IRZCGIConfig& session) { return session.GetAlmDisarm(version); });
-}
-RZCGI_API int RZCGISetAlmDisarm(RZCGIHandle handle, int mode, const char* channel, const char* start,
-                                const char* end) {
-    return RZCGICall(handle, [&](IRZCGIConfig& session) { return session.SetAlmDisarm(mode, channel, start, end); });
-}
-RZCGI_API int RZCGIGetAlmDisarmNumber(RZCGIHandle handle, CRZString* channels) {
-    return RZCGICall(handle, [&](IRZCGIConfig& session) { return session.GetAlmDisarmNumber(channels); });
-}
+RZCGI_FORWARD(RZCGIGetAlmDisarm, (RZCGIHandle handle, uint32_t* version), GetAlmDisarm, (version))
+RZCGI_FORWARD(RZCGISetAlmDisarm, (RZCGIHandle handle, int mode, const char* channel, const char* start, const char* end),
+              SetAlmDisarm, (mode, channel, start, end))
+RZCGI_FORWARD(RZCGIGetAlmDisarmNumber, (RZCGIHandle handle, CRZString* channels), GetAlmDisarmNumber, (channels))

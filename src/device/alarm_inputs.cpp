@@ -152,18 +152,13 @@ int IRZCGIConfig::GetNetAlarminPortNum(NetAlarmInPortList* list) {
 
 // ---- Exported functions ---------------------------------------------------------
 
-RZCGI_API int RZCGIConfigGetNetAlarmin(RZCGIHandle handle, int index, NetAlarmInConfig* config) {
-    return RZCGICall(handle, [&](IRZCGIConfig& session) { return session.GetNetAlarmin(index, config); });
-}
-RZCGI_API int RZCGIConfigSetNetAlarmin(RZCGIHandle handle, int index, NetAlarmInConfig* config) {
-    return RZCGICall(handle, [&](IRZCGIConfig& session) { return session.SetNetAlarmin(index, config); });
-}
-RZCGI_API int RZCGIConfigGetNetAlarminStatus(RZCGIHandle handle, int index, uint32_t* active) {
-    return RZCGICall(handle, [&](IRZCGIConfig& session) { return session.GetNetAlarminStatus(index, active); });
-}
-RZCGI_API int RZCGIConfigGetNetAlarminBaseAll(RZCGIHandle handle, NetAlarmInList* list) {
-    return RZCGICall(handle, [&](IRZCGIConfig& session) { return session.GetNetAlarminBaseAll(list); });
-}
-RZCGI_API int RZCGIConfigGetNetAlarminPortNum(RZCGIHandle handle, NetAlarmInPortList* list) {
-    return RZCGICall(handle, [&](IRZCGIConfig& session) { return session.GetNetAlarminPortNum(list); });
-}
+RZCGI_FORWARD(RZCGIConfigGetNetAlarmin, (RZCGIHandle handle, int index, NetAlarmInConfig* config),
+              GetNetAlarmin, (index, config))
+RZCGI_FORWARD(RZCGIConfigSetNetAlarmin, (RZCGIHandle handle, int index, NetAlarmInConfig* config),
+              SetNetAlarmin, (index, config))
+RZCGI_FORWARD(RZCGIConfigGetNetAlarminStatus, (RZCGIHandle handle, int index, uint32_t* active),
+              GetNetAlarminStatus, (index, active))
+RZCGI_FORWARD(RZCGIConfigGetNetAlarminBaseAll, (RZCGIHandle handle, NetAlarmInList* list),
+              GetNetAlarminBaseAll, (list))
+RZCGI_FORWARD(RZCGIConfigGetNetAlarminPortNum, (RZCGIHandle handle, NetAlarmInPortList* list),
+              GetNetAlarminPortNum, (list))

@@ -133,18 +133,11 @@ int IRZCGIConfig::GetAllAlarmStatus(int32_t channel, std::vector<AlarmOutStatus>
 
 // ---- Exported functions ---------------------------------------------------------
 
-RZCGI_API int RZCGIConfigGetAlarmOutConfig(RZCGIHandle handle, AlarmOutList* list) {
-    return RZCGICall(handle, [&](IRZCGIConfig& session) { return session.GetAlarmOutConfig(list); });
-}
-RZCGI_API int RZCGIConfigSetAlarmOutConfig(RZCGIHandle handle, AlarmOutInfo* info) {
-    return RZCGICall(handle, [&](IRZCGIConfig& session) { return session.SetAlarmOutConfig(info); });
-}
-RZCGI_API int RZCGISetAlarmOutSwitch(RZCGIHandle handle, int channel, int port, int on) {
-    return RZCGICall(handle, [&](IRZCGIConfig& session) { return session.SetAlarmOutSwitch(channel, port, on); });
-}
-RZCGI_API int RZCGIGetAlarmStatus(RZCGIHandle handle, int channel, AlarmOutStatus* status) {
-    return RZCGICall(handle, [&](IRZCGIConfig& session) { return session.GetAlarmStatus(channel, status); });
-}
-RZCGI_API int RZCGIGetAllAlarmStatus(RZCGIHandle handle, int channel, std::vector<AlarmOutStatus>* list) {
-    return RZCGICall(handle, [&](IRZCGIConfig& session) { return session.GetAllAlarmStatus(channel, list); });
-}
+RZCGI_FORWARD(RZCGIConfigGetAlarmOutConfig, (RZCGIHandle handle, AlarmOutList* list), GetAlarmOutConfig, (list))
+RZCGI_FORWARD(RZCGIConfigSetAlarmOutConfig, (RZCGIHandle handle, AlarmOutInfo* info), SetAlarmOutConfig, (info))
+RZCGI_FORWARD(RZCGISetAlarmOutSwitch, (RZCGIHandle handle, int channel, int port, int on),
+              SetAlarmOutSwitch, (channel, port, on))
+RZCGI_FORWARD(RZCGIGetAlarmStatus, (RZCGIHandle handle, int channel, AlarmOutStatus* status),
+              GetAlarmStatus, (channel, status))
+RZCGI_FORWARD(RZCGIGetAllAlarmStatus, (RZCGIHandle handle, int channel, std::vector<AlarmOutStatus>* list),
+              GetAllAlarmStatus, (channel, list))

@@ -49,12 +49,8 @@ int IRZCGIConfig::DeviceTFCardFormat(const TfCardInfo* card) {
 
 // ---- Exported functions ---------------------------------------------------------
 
-RZCGI_API int RZCGIIOTConfigSetDeviceNetwork(RZCGIHandle handle, NetworkConfig* config) {
-    return RZCGICall(handle, [&](IRZCGIConfig& session) { return session.SetDeviceNetwork(config); });
-}
-RZCGI_API int RZCGIIOTConfigGetDeviceNetwork(RZCGIHandle handle, NetworkConfig* config) {
-    return RZCGICall(handle, [&](IRZCGIConfig& session) { return session.GetDeviceNetwork(config); });
-}
-RZCGI_API int RZCGIIOTConfigDeviceTFCardFormat(RZCGIHandle handle, TfCardInfo* card) {
-    return RZCGICall(handle, [&](IRZCGIConfig& session) { return session.DeviceTFCardFormat(card); });
-}
+RZCGI_FORWARD(RZCGIIOTConfigSetDeviceNetwork, (RZCGIHandle handle, NetworkConfig* config),
+              SetDeviceNetwork, (config))
+RZCGI_FORWARD(RZCGIIOTConfigGetDeviceNetwork, (RZCGIHandle handle, NetworkConfig* config),
+              GetDeviceNetwork, (config))
+RZCGI_FORWARD(RZCGIIOTConfigDeviceTFCardFormat, (RZCGIHandle handle, TfCardInfo* card), DeviceTFCardFormat, (card))

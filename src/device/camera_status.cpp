@@ -99,6 +99,4 @@ int IRZCGIConfig::GetDeviceStatus(DeviceStatus* status) {
 
 // ---- Exported functions ---------------------------------------------------------
 
-RZCGI_API int RZCGIIOTConfigGetDeviceStatus(RZCGIHandle handle, DeviceStatus* status) {
-    return RZCGICall(handle, [&](IRZCGIConfig& session) { return session.GetDeviceStatus(status); });
-}
+RZCGI_FORWARD(RZCGIIOTConfigGetDeviceStatus, (RZCGIHandle handle, DeviceStatus* status), GetDeviceStatus, (status))

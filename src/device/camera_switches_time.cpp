@@ -149,30 +149,18 @@ int IRZCGIConfig::SetSummerTime(const SummerTime* summer) {
 
 // ---- Exported functions ---------------------------------------------------------
 
-RZCGI_API int RZCGIIOTConfigGetDeviceAudioVolume(RZCGIHandle handle, AudioVolumeConfig* volume) {
-    return RZCGICall(handle, [&](IRZCGIConfig& session) { return session.GetDeviceAudioVolume(volume); });
-}
-RZCGI_API int RZCGIIOTConfigSetDeviceAudioVolume(RZCGIHandle handle, AudioVolumeConfig* volume) {
-    return RZCGICall(handle, [&](IRZCGIConfig& session) { return session.SetDeviceAudioVolume(volume); });
-}
-RZCGI_API int RZCGIIOTConfigSetDeviceVideoSwitch(RZCGIHandle handle, SwitchState* switches) {
-    return RZCGICall(handle, [&](IRZCGIConfig& session) { return session.SetDeviceVideoSwitch(switches); });
-}
-RZCGI_API int RZCGIIOTConfigSetDeviceShapeMirror(RZCGIHandle handle, SwitchState* switches) {
-    return RZCGICall(handle, [&](IRZCGIConfig& session) { return session.SetDeviceShapeMirror(switches); });
-}
-RZCGI_API int RZCGIIOTConfigSetDeviceIndicatorled(RZCGIHandle handle, SwitchState* switches) {
-    return RZCGICall(handle, [&](IRZCGIConfig& session) { return session.SetDeviceIndicatorled(switches); });
-}
-RZCGI_API int RZCGIIOTConfigSetDeviceIRMode(RZCGIHandle handle, SwitchState* switches) {
-    return RZCGICall(handle, [&](IRZCGIConfig& session) { return session.SetDeviceIRMode(switches); });
-}
-RZCGI_API int RZCGIIOTConfigSetDeviceTime(RZCGIHandle handle, TimeConfig* time) {
-    return RZCGICall(handle, [&](IRZCGIConfig& session) { return session.SetDeviceTime(time); });
-}
-RZCGI_API int RZCGIIOTConfigGetSummerTime(RZCGIHandle handle, SummerTime* summer) {
-    return RZCGICall(handle, [&](IRZCGIConfig& session) { return session.GetSummerTime(summer); });
-}
-RZCGI_API int RZCGIIOTConfigSetSummerTime(RZCGIHandle handle, SummerTime* summer) {
-    return RZCGICall(handle, [&](IRZCGIConfig& session) { return session.SetSummerTime(summer); });
-}
+RZCGI_FORWARD(RZCGIIOTConfigGetDeviceAudioVolume, (RZCGIHandle handle, AudioVolumeConfig* volume),
+              GetDeviceAudioVolume, (volume))
+RZCGI_FORWARD(RZCGIIOTConfigSetDeviceAudioVolume, (RZCGIHandle handle, AudioVolumeConfig* volume),
+              SetDeviceAudioVolume, (volume))
+RZCGI_FORWARD(RZCGIIOTConfigSetDeviceVideoSwitch, (RZCGIHandle handle, SwitchState* switches),
+              SetDeviceVideoSwitch, (switches))
+RZCGI_FORWARD(RZCGIIOTConfigSetDeviceShapeMirror, (RZCGIHandle handle, SwitchState* switches),
+              SetDeviceShapeMirror, (switches))
+RZCGI_FORWARD(RZCGIIOTConfigSetDeviceIndicatorled, (RZCGIHandle handle, SwitchState* switches),
+              SetDeviceIndicatorled, (switches))
+RZCGI_FORWARD(RZCGIIOTConfigSetDeviceIRMode, (RZCGIHandle handle, SwitchState* switches),
+              SetDeviceIRMode, (switches))
+RZCGI_FORWARD(RZCGIIOTConfigSetDeviceTime, (RZCGIHandle handle, TimeConfig* time), SetDeviceTime, (time))
+RZCGI_FORWARD(RZCGIIOTConfigGetSummerTime, (RZCGIHandle handle, SummerTime* summer), GetSummerTime, (summer))
+RZCGI_FORWARD(RZCGIIOTConfigSetSummerTime, (RZCGIHandle handle, SummerTime* summer), SetSummerTime, (summer))

@@ -37,6 +37,5 @@ int IRZCGIConfig::SetDeviceVerifycode(const VerifyCodeChange* change) {
 
 // ---- Exported functions ---------------------------------------------------------
 
-RZCGI_API int RZCGIIOTConfigSetDeviceVerifycode(RZCGIHandle handle, VerifyCodeChange* change) {
-    return RZCGICall(handle, [&](IRZCGIConfig& session) { return session.SetDeviceVerifycode(change); });
-}
+RZCGI_FORWARD(RZCGIIOTConfigSetDeviceVerifycode, (RZCGIHandle handle, VerifyCodeChange* change),
+              SetDeviceVerifycode, (change))

@@ -147,9 +147,6 @@ int IRZCGIConfig::GetChannelAbility(ChannelAbility* ability) {
 
 // ---- Exported functions ---------------------------------------------------------
 
-RZCGI_API int RZCGIConfigGetABility(RZCGIHandle handle, AbilityFlags* flags) {
-    return RZCGICall(handle, [&](IRZCGIConfig& session) { return session.GetAbility(flags); });
-}
-RZCGI_API int RZCGIConfigGetChannelAbility(RZCGIHandle handle, ChannelAbility* ability) {
-    return RZCGICall(handle, [&](IRZCGIConfig& session) { return session.GetChannelAbility(ability); });
-}
+RZCGI_FORWARD(RZCGIConfigGetABility, (RZCGIHandle handle, AbilityFlags* flags), GetAbility, (flags))
+RZCGI_FORWARD(RZCGIConfigGetChannelAbility, (RZCGIHandle handle, ChannelAbility* ability),
+              GetChannelAbility, (ability))

@@ -228,27 +228,16 @@ int IRZCGIConfig::SetOutputVolume(const OutputVolumeConfig* config) {
 
 // ---- Exported functions ---------------------------------------------------------
 
-RZCGI_API int RZCGIConfigGetAllChannelType(RZCGIHandle handle, ChannelTypeList* list) {
-    return RZCGICall(handle, [&](IRZCGIConfig& session) { return session.GetAllChannelType(list); });
-}
-RZCGI_API int RZCGIConfigGetCoaxAudio(RZCGIHandle handle, int channel, CoaxAudioConfig* config) {
-    return RZCGICall(handle, [&](IRZCGIConfig& session) { return session.GetCoaxAudio(channel, config); });
-}
-RZCGI_API int RZCGIConfigSetCoaxAudio(RZCGIHandle handle, int channel, CoaxAudioConfig* config) {
-    return RZCGICall(handle, [&](IRZCGIConfig& session) { return session.SetCoaxAudio(channel, config); });
-}
-RZCGI_API int RZCGIGetMJPEGBitrateList(RZCGIHandle handle, MjpegBitrateQuery* query, uint32_t* bitrates) {
-    return RZCGICall(handle, [&](IRZCGIConfig& session) { return session.GetMJPEGBitrateList(query, bitrates); });
-}
-RZCGI_API int RZCGIGetMJPEGBitrateListM(RZCGIHandle handle, int channel, MjpegBitrateTable* table) {
-    return RZCGICall(handle, [&](IRZCGIConfig& session) { return session.GetMJPEGBitrateListM(channel, table); });
-}
-RZCGI_API int RZCGIGetVideoInfo(RZCGIHandle handle, int channel, uint32_t stream, VideoInfo* info) {
-    return RZCGICall(handle, [&](IRZCGIConfig& session) { return session.GetVideoInfo(channel, stream, info); });
-}
-RZCGI_API int RZCGIGetOutPutVolumn(RZCGIHandle handle, OutputVolumeConfig* config) {
-    return RZCGICall(handle, [&](IRZCGIConfig& session) { return session.GetOutputVolume(config); });
-}
-RZCGI_API int RZCGISetOutPutVolumn(RZCGIHandle handle, OutputVolumeConfig* config) {
-    return RZCGICall(handle, [&](IRZCGIConfig& session) { return session.SetOutputVolume(config); });
-}
+RZCGI_FORWARD(RZCGIConfigGetAllChannelType, (RZCGIHandle handle, ChannelTypeList* list), GetAllChannelType, (list))
+RZCGI_FORWARD(RZCGIConfigGetCoaxAudio, (RZCGIHandle handle, int channel, CoaxAudioConfig* config),
+              GetCoaxAudio, (channel, config))
+RZCGI_FORWARD(RZCGIConfigSetCoaxAudio, (RZCGIHandle handle, int channel, CoaxAudioConfig* config),
+              SetCoaxAudio, (channel, config))
+RZCGI_FORWARD(RZCGIGetMJPEGBitrateList, (RZCGIHandle handle, MjpegBitrateQuery* query, uint32_t* bitrates),
+              GetMJPEGBitrateList, (query, bitrates))
+RZCGI_FORWARD(RZCGIGetMJPEGBitrateListM, (RZCGIHandle handle, int channel, MjpegBitrateTable* table),
+              GetMJPEGBitrateListM, (channel, table))
+RZCGI_FORWARD(RZCGIGetVideoInfo, (RZCGIHandle handle, int channel, uint32_t stream, VideoInfo* info),
+              GetVideoInfo, (channel, stream, info))
+RZCGI_FORWARD(RZCGIGetOutPutVolumn, (RZCGIHandle handle, OutputVolumeConfig* config), GetOutputVolume, (config))
+RZCGI_FORWARD(RZCGISetOutPutVolumn, (RZCGIHandle handle, OutputVolumeConfig* config), SetOutputVolume, (config))

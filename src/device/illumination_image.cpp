@@ -234,21 +234,14 @@ int IRZCGIConfig::GetImageAbility(int32_t channel, ImageAbility* ability) {
 
 // ---- Exported functions ---------------------------------------------------------
 
-RZCGI_API int RZCGIConfigGetIlluminationSchedule(RZCGIHandle handle, int channel, IlluminationSchedule* schedule) {
-    return RZCGICall(handle, [&](IRZCGIConfig& session) { return session.GetIlluminationSchedule(channel, schedule); });
-}
-RZCGI_API int RZCGIConfigSetIlluminationSchedule(RZCGIHandle handle, int channel, IlluminationSchedule* schedule) {
-    return RZCGICall(handle, [&](IRZCGIConfig& session) { return session.SetIlluminationSchedule(channel, schedule); });
-}
-RZCGI_API int RZCGIConfigGetIlluminationConfig(RZCGIHandle handle, int channel, IlluminationConfig* config) {
-    return RZCGICall(handle, [&](IRZCGIConfig& session) { return session.GetIlluminationConfig(channel, config); });
-}
-RZCGI_API int RZCGIConfigSetIlluminationConfig(RZCGIHandle handle, int channel, IlluminationConfig* config) {
-    return RZCGICall(handle, [&](IRZCGIConfig& session) { return session.SetIlluminationConfig(channel, config); });
-}
-RZCGI_API int RZCGIConfigIlluminationDefault(RZCGIHandle handle, int channel) {
-    return RZCGICall(handle, [&](IRZCGIConfig& session) { return session.IlluminationDefault(channel); });
-}
-RZCGI_API int RZCGIConfigGetImageAbility(RZCGIHandle handle, int channel, ImageAbility* ability) {
-    return RZCGICall(handle, [&](IRZCGIConfig& session) { return session.GetImageAbility(channel, ability); });
-}
+RZCGI_FORWARD(RZCGIConfigGetIlluminationSchedule, (RZCGIHandle handle, int channel, IlluminationSchedule* schedule),
+              GetIlluminationSchedule, (channel, schedule))
+RZCGI_FORWARD(RZCGIConfigSetIlluminationSchedule, (RZCGIHandle handle, int channel, IlluminationSchedule* schedule),
+              SetIlluminationSchedule, (channel, schedule))
+RZCGI_FORWARD(RZCGIConfigGetIlluminationConfig, (RZCGIHandle handle, int channel, IlluminationConfig* config),
+              GetIlluminationConfig, (channel, config))
+RZCGI_FORWARD(RZCGIConfigSetIlluminationConfig, (RZCGIHandle handle, int channel, IlluminationConfig* config),
+              SetIlluminationConfig, (channel, config))
+RZCGI_FORWARD(RZCGIConfigIlluminationDefault, (RZCGIHandle handle, int channel), IlluminationDefault, (channel))
+RZCGI_FORWARD(RZCGIConfigGetImageAbility, (RZCGIHandle handle, int channel, ImageAbility* ability),
+              GetImageAbility, (channel, ability))

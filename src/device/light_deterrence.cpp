@@ -98,18 +98,11 @@ int IRZCGIConfig::SetWhistle(int32_t channel) {
 
 // ---- Exported functions ---------------------------------------------------------
 
-RZCGI_API int RZCGIConfigGetLightDeter(RZCGIHandle handle, int channel, LightDeterConfig* config) {
-    return RZCGICall(handle, [&](IRZCGIConfig& session) { return session.GetLightDeter(channel, config); });
-}
-RZCGI_API int RZCGIConfigSetLightDeter(RZCGIHandle handle, int channel, LightDeterConfig* config) {
-    return RZCGICall(handle, [&](IRZCGIConfig& session) { return session.SetLightDeter(channel, config); });
-}
-RZCGI_API int RZCGIConfigGetWarnningLightWhistle(RZCGIHandle handle, int channel, WarningLightStatus* status) {
-    return RZCGICall(handle, [&](IRZCGIConfig& session) { return session.GetWarningLightWhistle(channel, status); });
-}
-RZCGI_API int RZCGIConfigSetWarnningLight(RZCGIHandle handle, int channel) {
-    return RZCGICall(handle, [&](IRZCGIConfig& session) { return session.SetWarningLight(channel); });
-}
-RZCGI_API int RZCGIConfigSetWhistle(RZCGIHandle handle, int channel) {
-    return RZCGICall(handle, [&](IRZCGIConfig& session) { return session.SetWhistle(channel); });
-}
+RZCGI_FORWARD(RZCGIConfigGetLightDeter, (RZCGIHandle handle, int channel, LightDeterConfig* config),
+              GetLightDeter, (channel, config))
+RZCGI_FORWARD(RZCGIConfigSetLightDeter, (RZCGIHandle handle, int channel, LightDeterConfig* config),
+              SetLightDeter, (channel, config))
+RZCGI_FORWARD(RZCGIConfigGetWarnningLightWhistle, (RZCGIHandle handle, int channel, WarningLightStatus* status),
+              GetWarningLightWhistle, (channel, status))
+RZCGI_FORWARD(RZCGIConfigSetWarnningLight, (RZCGIHandle handle, int channel), SetWarningLight, (channel))
+RZCGI_FORWARD(RZCGIConfigSetWhistle, (RZCGIHandle handle, int channel), SetWhistle, (channel))

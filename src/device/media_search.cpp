@@ -231,8 +231,5 @@ int IRZCGIOKX::SearchFiles(FileSearchRequest* request, uint32_t maxCount, tag_RZ
 
 // ---- Exported functions ---------------------------------------------------------
 
-RZCGI_API int RZCGIMediaSearch(RZCGIHandle handle, FileSearchRequest* request, uint32_t maxCount,
-                               tag_RZ_FILE_INFO** files, uint32_t* count) {
-    return RZCGICall(handle,
-                     [&](IRZCGIConfig& session) { return session.MediaSearch(request, maxCount, files, count); });
-}
+RZCGI_FORWARD(RZCGIMediaSearch, (RZCGIHandle handle, FileSearchRequest* request, uint32_t maxCount, tag_RZ_FILE_INFO** files, uint32_t* count),
+              MediaSearch, (request, maxCount, files, count))

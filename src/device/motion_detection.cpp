@@ -51,10 +51,8 @@ int IRZCGIOKX::SetMotionDetection(uint32_t channel, MotionDetectionConfig* confi
 
 // ---- Exported functions ---------------------------------------------------------
 
-RZCGI_API int RZCGIConfigGetMotionDetection(RZCGIHandle handle, uint32_t channel, MotionDetectionConfig* config) {
-    return RZCGICall(handle, [&](IRZCGIConfig& session) { return session.GetMotionDetection(channel, config); });
-}
+RZCGI_FORWARD(RZCGIConfigGetMotionDetection, (RZCGIHandle handle, uint32_t channel, MotionDetectionConfig* config),
+              GetMotionDetection, (channel, config))
 
-RZCGI_API int RZCGIConfigSetMotionDetection(RZCGIHandle handle, uint32_t channel, MotionDetectionConfig* config) {
-    return RZCGICall(handle, [&](IRZCGIConfig& session) { return session.SetMotionDetection(channel, config); });
-}
+RZCGI_FORWARD(RZCGIConfigSetMotionDetection, (RZCGIHandle handle, uint32_t channel, MotionDetectionConfig* config),
+              SetMotionDetection, (channel, config))

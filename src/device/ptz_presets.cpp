@@ -80,19 +80,10 @@ int IRZCGIConfig::SetWiperSwitch(int32_t channel, int32_t enable) {
 
 // ---- Exported functions ---------------------------------------------------------
 
-RZCGI_API int RZCGIConfigAddPreset(RZCGIHandle handle, PtzPreset* preset) {
-    return RZCGICall(handle, [&](IRZCGIConfig& session) { return session.AddPreset(preset); });
-}
-RZCGI_API int RZCGIConfigDeletePreset(RZCGIHandle handle, PtzPreset* preset) {
-    return RZCGICall(handle, [&](IRZCGIConfig& session) { return session.DeletePreset(preset); });
-}
-RZCGI_API int RZCGISetPTZ3DLocate(RZCGIHandle handle, int channel, PtzPoint first, PtzPoint second, int zoom) {
-    return RZCGICall(handle,
-                     [&](IRZCGIConfig& session) { return session.SetPTZ3DLocate(channel, first, second, zoom); });
-}
-RZCGI_API int RZCGIGetSerialWiper(RZCGIHandle handle, int channel, WiperConfig* config) {
-    return RZCGICall(handle, [&](IRZCGIConfig& session) { return session.GetSerialWiper(channel, config); });
-}
-RZCGI_API int RZCGISetWiperSwitch(RZCGIHandle handle, int channel, int enable) {
-    return RZCGICall(handle, [&](IRZCGIConfig& session) { return session.SetWiperSwitch(channel, enable); });
-}
+RZCGI_FORWARD(RZCGIConfigAddPreset, (RZCGIHandle handle, PtzPreset* preset), AddPreset, (preset))
+RZCGI_FORWARD(RZCGIConfigDeletePreset, (RZCGIHandle handle, PtzPreset* preset), DeletePreset, (preset))
+RZCGI_FORWARD(RZCGISetPTZ3DLocate, (RZCGIHandle handle, int channel, PtzPoint first, PtzPoint second, int zoom),
+              SetPTZ3DLocate, (channel, first, second, zoom))
+RZCGI_FORWARD(RZCGIGetSerialWiper, (RZCGIHandle handle, int channel, WiperConfig* config),
+              GetSerialWiper, (channel, config))
+RZCGI_FORWARD(RZCGISetWiperSwitch, (RZCGIHandle handle, int channel, int enable), SetWiperSwitch, (channel, enable))

@@ -165,15 +165,11 @@ int IRZCGIConfig::SetTimingTask(int32_t channel, const PtzTimingTaskConfig* conf
 
 // ---- Exported functions ---------------------------------------------------------
 
-RZCGI_API int RZCGIConfigGetPowerLostMemory(RZCGIHandle handle, int channel, PowerLostMemoryConfig* config) {
-    return RZCGICall(handle, [&](IRZCGIConfig& session) { return session.GetPowerLostMemory(channel, config); });
-}
-RZCGI_API int RZCGIConfigSetPowerLostMemory(RZCGIHandle handle, int channel, PowerLostMemoryConfig* config) {
-    return RZCGICall(handle, [&](IRZCGIConfig& session) { return session.SetPowerLostMemory(channel, config); });
-}
-RZCGI_API int RZCGIConfigGetTimingTask(RZCGIHandle handle, int channel, PtzTimingTaskConfig* config) {
-    return RZCGICall(handle, [&](IRZCGIConfig& session) { return session.GetTimingTask(channel, config); });
-}
-RZCGI_API int RZCGIConfigSetTimingTask(RZCGIHandle handle, int channel, PtzTimingTaskConfig* config) {
-    return RZCGICall(handle, [&](IRZCGIConfig& session) { return session.SetTimingTask(channel, config); });
-}
+RZCGI_FORWARD(RZCGIConfigGetPowerLostMemory, (RZCGIHandle handle, int channel, PowerLostMemoryConfig* config),
+              GetPowerLostMemory, (channel, config))
+RZCGI_FORWARD(RZCGIConfigSetPowerLostMemory, (RZCGIHandle handle, int channel, PowerLostMemoryConfig* config),
+              SetPowerLostMemory, (channel, config))
+RZCGI_FORWARD(RZCGIConfigGetTimingTask, (RZCGIHandle handle, int channel, PtzTimingTaskConfig* config),
+              GetTimingTask, (channel, config))
+RZCGI_FORWARD(RZCGIConfigSetTimingTask, (RZCGIHandle handle, int channel, PtzTimingTaskConfig* config),
+              SetTimingTask, (channel, config))

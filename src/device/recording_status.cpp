@@ -133,12 +133,8 @@ int IRZCGIConfig::GetRecordStatus(RecordStatusList* list) {
 
 // ---- Exported functions ---------------------------------------------------------
 
-RZCGI_API int RZCGIConfigGetRecordSearch(RZCGIHandle handle, RecordCalendar* calendar) {
-    return RZCGICall(handle, [&](IRZCGIConfig& session) { return session.GetRecordSearch(calendar); });
-}
-RZCGI_API int RZCGIGetAVDaysInMonth(RZCGIHandle handle, AvDaysQuery* query, AvDaysMask* days) {
-    return RZCGICall(handle, [&](IRZCGIConfig& session) { return session.GetAVDaysInMonth(query, days); });
-}
-RZCGI_API int RZCGIGetRecordStatus(RZCGIHandle handle, RecordStatusList* list) {
-    return RZCGICall(handle, [&](IRZCGIConfig& session) { return session.GetRecordStatus(list); });
-}
+RZCGI_FORWARD(RZCGIConfigGetRecordSearch, (RZCGIHandle handle, RecordCalendar* calendar),
+              GetRecordSearch, (calendar))
+RZCGI_FORWARD(RZCGIGetAVDaysInMonth, (RZCGIHandle handle, AvDaysQuery* query, AvDaysMask* days),
+              GetAVDaysInMonth, (query, days))
+RZCGI_FORWARD(RZCGIGetRecordStatus, (RZCGIHandle handle, RecordStatusList* list), GetRecordStatus, (list))

@@ -139,15 +139,10 @@ int IRZCGIConfig::GetRaidStatus(uint32_t* status, uint32_t* result) {
 
 // ---- Exported functions ---------------------------------------------------------
 
-RZCGI_API int RZCGIConfigGetHDD(RZCGIHandle handle, HddList* list) {
-    return RZCGICall(handle, [&](IRZCGIConfig& session) { return session.GetHDD(list); });
-}
-RZCGI_API int RZCGIConfigGetHDDVersionRaid(RZCGIHandle handle, RaidList* list) {
-    return RZCGICall(handle, [&](IRZCGIConfig& session) { return session.GetHDDVersionRaid(list); });
-}
-RZCGI_API int RZCGIConfigSetHDDSpare(RZCGIHandle handle, int index, uint32_t operation) {
-    return RZCGICall(handle, [&](IRZCGIConfig& session) { return session.SetHDDSpare(index, operation); });
-}
+RZCGI_FORWARD(RZCGIConfigGetHDD, (RZCGIHandle handle, HddList* list), GetHDD, (list))
+RZCGI_FORWARD(RZCGIConfigGetHDDVersionRaid, (RZCGIHandle handle, RaidList* list), GetHDDVersionRaid, (list))
+RZCGI_FORWARD(RZCGIConfigSetHDDSpare, (RZCGIHandle handle, int index, uint32_t operation),
+              SetHDDSpare, (index, operation))
 // The two creators answer a null handle as an invalid argument.
 RZCGI_API int RZCGIConfigSetRaidCreate(RZCGIHandle handle, int raidType, uint32_t disks) {
     if (!handle) return RZCGI_ERR_ARGUMENT;
@@ -157,9 +152,6 @@ RZCGI_API int RZCGIConfigSetRaidQuickCreate(RZCGIHandle handle) {
     if (!handle) return RZCGI_ERR_ARGUMENT;
     return RZCGICall(handle, [&](IRZCGIConfig& session) { return session.SetRaidQuickCreate(); });
 }
-RZCGI_API int RZCGIConfigSetRaidDelete(RZCGIHandle handle, int index) {
-    return RZCGICall(handle, [&](IRZCGIConfig& session) { return session.SetRaidDelete(index); });
-}
-RZCGI_API int RZCGIConfigGetRaidStatus(RZCGIHandle handle, uint32_t* status, uint32_t* result) {
-    return RZCGICall(handle, [&](IRZCGIConfig& session) { return session.GetRaidStatus(status, result); });
-}
+RZCGI_FORWARD(RZCGIConfigSetRaidDelete, (RZCGIHandle handle, int index), SetRaidDelete, (index))
+RZCGI_FORWARD(RZCGIConfigGetRaidStatus, (RZCGIHandle handle, uint32_t* status, uint32_t* result),
+              GetRaidStatus, (status, result))

@@ -150,30 +150,12 @@ int IRZCGIConfig::GetBandwidth(BandwidthInfo* info) {
 
 // ---- Exported functions ---------------------------------------------------------
 
-RZCGI_API int RZCGIConfigReboot(RZCGIHandle handle) {
-    return RZCGICall(handle, [&](IRZCGIConfig& session) { return session.Reboot(); });
-}
-RZCGI_API int RZCGIConfigGetLEDState(RZCGIHandle handle, uint32_t* state) {
-    return RZCGICall(handle, [&](IRZCGIConfig& session) { return session.GetLEDState(state); });
-}
-RZCGI_API int RZCGIConfigSetLEDState(RZCGIHandle handle, uint32_t* state) {
-    return RZCGICall(handle, [&](IRZCGIConfig& session) { return session.SetLEDState(state); });
-}
-RZCGI_API int RZCGIConfigGetChannelNum(RZCGIHandle handle, uint32_t* count) {
-    return RZCGICall(handle, [&](IRZCGIConfig& session) { return session.GetChannelNum(count); });
-}
-RZCGI_API int RZCGIGetSystemGeneral(RZCGIHandle handle, TimeConfig* time) {
-    return RZCGICall(handle, [&](IRZCGIConfig& session) { return session.GetSystemGeneral(time); });
-}
-RZCGI_API int RZCGIGetNetInfo(RZCGIHandle handle, int32_t* port) {
-    return RZCGICall(handle, [&](IRZCGIConfig& session) { return session.GetNetInfo(port); });
-}
-RZCGI_API int RZCGIGetSystemInfo(RZCGIHandle handle, SystemInfo* info) {
-    return RZCGICall(handle, [&](IRZCGIConfig& session) { return session.GetSystemInfo(info); });
-}
-RZCGI_API int RZCGIGetMultiplexPort(RZCGIHandle handle, void* ports) {
-    return RZCGICall(handle, [&](IRZCGIConfig& session) { return session.GetMultiplexPort(ports); });
-}
-RZCGI_API int RZCGIConfigGetBandwidth(RZCGIHandle handle, BandwidthInfo* info) {
-    return RZCGICall(handle, [&](IRZCGIConfig& session) { return session.GetBandwidth(info); });
-}
+RZCGI_FORWARD(RZCGIConfigReboot, (RZCGIHandle handle), Reboot, ())
+RZCGI_FORWARD(RZCGIConfigGetLEDState, (RZCGIHandle handle, uint32_t* state), GetLEDState, (state))
+RZCGI_FORWARD(RZCGIConfigSetLEDState, (RZCGIHandle handle, uint32_t* state), SetLEDState, (state))
+RZCGI_FORWARD(RZCGIConfigGetChannelNum, (RZCGIHandle handle, uint32_t* count), GetChannelNum, (count))
+RZCGI_FORWARD(RZCGIGetSystemGeneral, (RZCGIHandle handle, TimeConfig* time), GetSystemGeneral, (time))
+RZCGI_FORWARD(RZCGIGetNetInfo, (RZCGIHandle handle, int32_t* port), GetNetInfo, (port))
+RZCGI_FORWARD(RZCGIGetSystemInfo, (RZCGIHandle handle, SystemInfo* info), GetSystemInfo, (info))
+RZCGI_FORWARD(RZCGIGetMultiplexPort, (RZCGIHandle handle, void* ports), GetMultiplexPort, (ports))
+RZCGI_FORWARD(RZCGIConfigGetBandwidth, (RZCGIHandle handle, BandwidthInfo* info), GetBandwidth, (info))

@@ -98,12 +98,7 @@ int IRZCGIConfig::GetUserInfo(const char* user, std::map<std::string, bool>* rig
 
 // ---- Exported functions ---------------------------------------------------------
 
-RZCGI_API int RZCGIConfigGetSystemLogin(RZCGIHandle handle, LoginLockInfo* lock) {
-    return RZCGICall(handle, [&](IRZCGIConfig& session) { return session.GetSystemLogin(lock); });
-}
-RZCGI_API int RZCGIGetSecureAbility(RZCGIHandle handle, SecureAbility* ability) {
-    return RZCGICall(handle, [&](IRZCGIConfig& session) { return session.GetSecureAbility(ability); });
-}
-RZCGI_API int RZCGIGetUserInfo(RZCGIHandle handle, const char* user, std::map<std::string, bool>* rights) {
-    return RZCGICall(handle, [&](IRZCGIConfig& session) { return session.GetUserInfo(user, rights); });
-}
+RZCGI_FORWARD(RZCGIConfigGetSystemLogin, (RZCGIHandle handle, LoginLockInfo* lock), GetSystemLogin, (lock))
+RZCGI_FORWARD(RZCGIGetSecureAbility, (RZCGIHandle handle, SecureAbility* ability), GetSecureAbility, (ability))
+RZCGI_FORWARD(RZCGIGetUserInfo, (RZCGIHandle handle, const char* user, std::map<std::string, bool>* rights),
+              GetUserInfo, (user, rights))

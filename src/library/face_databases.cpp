@@ -93,22 +93,14 @@ int IRZCGIConfig::DelFaceList(std::vector<int32_t> ids) {
     return CommandXml("set.facedbv2.del", content);
 }
 
-RZCGI_API int RZCGIGetFaceList(RZCGIHandle handle, std::vector<FaceDbInfo>* out) {
-    return RZCGICall(handle, [&](IRZCGIConfig& session) { return session.GetFaceList(out); });
-}
+RZCGI_FORWARD(RZCGIGetFaceList, (RZCGIHandle handle, std::vector<FaceDbInfo>* out), GetFaceList, (out))
 
-RZCGI_API int RZCGIAddFaceList(RZCGIHandle handle, FaceDbInfo* info) {
-    return RZCGICall(handle, [&](IRZCGIConfig& session) { return session.AddFaceList(info); });
-}
+RZCGI_FORWARD(RZCGIAddFaceList, (RZCGIHandle handle, FaceDbInfo* info), AddFaceList, (info))
 
-RZCGI_API int RZCGIModifyFaceList(RZCGIHandle handle, const FaceDbInfo* info) {
-    return RZCGICall(handle, [&](IRZCGIConfig& session) { return session.ModifyFaceList(info); });
-}
+RZCGI_FORWARD(RZCGIModifyFaceList, (RZCGIHandle handle, const FaceDbInfo* info), ModifyFaceList, (info))
 
 RZCGI_API int ModifyFaceList(RZCGIHandle handle, const FaceDbInfo* info) {
     return RZCGIModifyFaceList(handle, info);
 }
 
-RZCGI_API int RZCGIDelFaceList(RZCGIHandle handle, std::vector<int32_t> ids) {
-    return RZCGICall(handle, [&](IRZCGIConfig& session) { return session.DelFaceList(std::move(ids)); });
-}
+RZCGI_FORWARD(RZCGIDelFaceList, (RZCGIHandle handle, std::vector<int32_t> ids), DelFaceList, (std::move(ids)))

@@ -130,29 +130,19 @@ int IRZCGIConfig::CopyToForPicture(std::string queryHandle, int32_t source, std:
     return CommandXml("set.facepicv2.copyto", content);
 }
 
-RZCGI_API int RZCGIAddFacePicture(RZCGIHandle handle, int32_t database, const FacePicInfo* info) {
-    return RZCGICall(handle, [&](IRZCGIConfig& session) { return session.AddFacePicture(database, info); });
-}
+RZCGI_FORWARD(RZCGIAddFacePicture, (RZCGIHandle handle, int32_t database, const FacePicInfo* info),
+              AddFacePicture, (database, info))
 
-RZCGI_API int ModifyFacePictureInfo(RZCGIHandle handle, int32_t database, const FacePicInfo* info) {
-    return RZCGICall(handle, [&](IRZCGIConfig& session) { return session.ModifyFacePicture(database, info); });
-}
+RZCGI_FORWARD(ModifyFacePictureInfo, (RZCGIHandle handle, int32_t database, const FacePicInfo* info),
+              ModifyFacePicture, (database, info))
 
 RZCGI_API int ModifyFacePicture(RZCGIHandle handle, int32_t database, const FacePicInfo* info) {
     return ModifyFacePictureInfo(handle, database, info);
 }
 
-RZCGI_API int RZCGIDelFacePicture(RZCGIHandle handle, std::vector<int32_t> ids) {
-    return RZCGICall(handle, [&](IRZCGIConfig& session) { return session.DelFacePicture(std::move(ids)); });
-}
+RZCGI_FORWARD(RZCGIDelFacePicture, (RZCGIHandle handle, std::vector<int32_t> ids), DelFacePicture, (std::move(ids)))
 
-RZCGI_API int RZCGIManualModel(RZCGIHandle handle, std::vector<int32_t> ids) {
-    return RZCGICall(handle, [&](IRZCGIConfig& session) { return session.ManualModel(std::move(ids)); });
-}
+RZCGI_FORWARD(RZCGIManualModel, (RZCGIHandle handle, std::vector<int32_t> ids), ManualModel, (std::move(ids)))
 
-RZCGI_API int RZCGICopytToForPicture(RZCGIHandle handle, std::string queryHandle, int32_t source,
-                                     std::vector<int32_t> targets, std::vector<int32_t> ids) {
-    return RZCGICall(handle, [&](IRZCGIConfig& session) {
-        return session.CopyToForPicture(std::move(queryHandle), source, std::move(targets), std::move(ids));
-    });
-}
+RZCGI_FORWARD(RZCGICopytToForPicture, (RZCGIHandle handle, std::string queryHandle, int32_t source, std::vector<int32_t> targets, std::vector<int32_t> ids),
+              CopyToForPicture, (std::move(queryHandle), source, std::move(targets), std::move(ids)))

@@ -175,16 +175,11 @@ int IRZCGIConfig::QueryPictureById(std::vector<int32_t> ids, std::vector<FacePic
     return 0;
 }
 
-RZCGI_API int RZCGIGetHandleForPictureQuery(RZCGIHandle handle, FacePicQuery* query) {
-    return RZCGICall(handle, [&](IRZCGIConfig& session) { return session.GetHandleForPictureQuery(query); });
-}
+RZCGI_FORWARD(RZCGIGetHandleForPictureQuery, (RZCGIHandle handle, FacePicQuery* query),
+              GetHandleForPictureQuery, (query))
 
-RZCGI_API int RZCGIQueryPictureByHandle(RZCGIHandle handle, const FacePicPageRequest* request,
-                                        FacePicPage* page) {
-    return RZCGICall(handle, [&](IRZCGIConfig& session) { return session.QueryPictureByHandle(request, page); });
-}
+RZCGI_FORWARD(RZCGIQueryPictureByHandle, (RZCGIHandle handle, const FacePicPageRequest* request, FacePicPage* page),
+              QueryPictureByHandle, (request, page))
 
-RZCGI_API int RZCGIQureyPictureById(RZCGIHandle handle, std::vector<int32_t> ids, std::vector<FacePicData>* out) {
-    return RZCGICall(handle,
-                     [&](IRZCGIConfig& session) { return session.QueryPictureById(std::move(ids), out); });
-}
+RZCGI_FORWARD(RZCGIQureyPictureById, (RZCGIHandle handle, std::vector<int32_t> ids, std::vector<FacePicData>* out),
+              QueryPictureById, (std::move(ids), out))

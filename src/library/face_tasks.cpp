@@ -402,30 +402,20 @@ int IRZCGIConfig::CopyToForTask(int32_t sourceChannel, std::vector<int32_t> targ
     });
 }
 
-RZCGI_API int RZCGIGetFaceTask(RZCGIHandle handle, int32_t channel, FaceTaskList* list) {
-    return RZCGICall(handle, [&](IRZCGIConfig& session) { return session.GetFaceTask(channel, list); });
-}
+RZCGI_FORWARD(RZCGIGetFaceTask, (RZCGIHandle handle, int32_t channel, FaceTaskList* list),
+              GetFaceTask, (channel, list))
 
-RZCGI_API int RZCGIAddFaceTask(RZCGIHandle handle, int32_t channel, FaceTask* task) {
-    return RZCGICall(handle, [&](IRZCGIConfig& session) { return session.AddFaceTask(channel, task); });
-}
+RZCGI_FORWARD(RZCGIAddFaceTask, (RZCGIHandle handle, int32_t channel, FaceTask* task), AddFaceTask, (channel, task))
 
-RZCGI_API int RZCGIModifyFaceTask(RZCGIHandle handle, int32_t channel, const FaceTask* task) {
-    return RZCGICall(handle, [&](IRZCGIConfig& session) { return session.ModifyFaceTask(channel, task); });
-}
+RZCGI_FORWARD(RZCGIModifyFaceTask, (RZCGIHandle handle, int32_t channel, const FaceTask* task),
+              ModifyFaceTask, (channel, task))
 
 RZCGI_API int ModifyFaceTask(RZCGIHandle handle, int32_t channel, const FaceTask* task) {
     return RZCGIModifyFaceTask(handle, channel, task);
 }
 
-RZCGI_API int RZCGIDeleteFaceTask(RZCGIHandle handle, int32_t channel, std::vector<int32_t> taskIds) {
-    return RZCGICall(handle,
-                     [&](IRZCGIConfig& session) { return session.DeleteFaceTask(channel, std::move(taskIds)); });
-}
+RZCGI_FORWARD(RZCGIDeleteFaceTask, (RZCGIHandle handle, int32_t channel, std::vector<int32_t> taskIds),
+              DeleteFaceTask, (channel, std::move(taskIds)))
 
-RZCGI_API int RZCGICopyToForTask(RZCGIHandle handle, int32_t sourceChannel, std::vector<int32_t> targetChannels,
-                                 std::vector<int32_t> sourceTaskIds) {
-    return RZCGICall(handle, [&](IRZCGIConfig& session) {
-        return session.CopyToForTask(sourceChannel, std::move(targetChannels), std::move(sourceTaskIds));
-    });
-}
+RZCGI_FORWARD(RZCGICopyToForTask, (RZCGIHandle handle, int32_t sourceChannel, std::vector<int32_t> targetChannels, std::vector<int32_t> sourceTaskIds),
+              CopyToForTask, (sourceChannel, std::move(targetChannels), std::move(sourceTaskIds)))

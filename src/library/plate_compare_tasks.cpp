@@ -65,6 +65,5 @@ int IRZCGIConfig::OptMonitorTask(const MonitorTaskRequest* request, MonitorTaskL
     return CommandJsonObject("s.smart.lprcmp", content, reply);
 }
 
-RZCGI_API int RZCGIOptMonitorTask(RZCGIHandle handle, const MonitorTaskRequest* request, MonitorTaskList* list) {
-    return RZCGICall(handle, [&](IRZCGIConfig& session) { return session.OptMonitorTask(request, list); });
-}
+RZCGI_FORWARD(RZCGIOptMonitorTask, (RZCGIHandle handle, const MonitorTaskRequest* request, MonitorTaskList* list),
+              OptMonitorTask, (request, list))

@@ -143,39 +143,23 @@ int IRZCGIConfig::LicencePlateDatabaseLPDelete(int32_t index, const PlateText* p
     return SendPlates(*this, "set.smart.lpr.del", index, plates, count);
 }
 
-RZCGI_API int RZCGIConfigGetLicencePlateDatabase(RZCGIHandle handle, PlateDbList* list) {
-    return RZCGICall(handle, [&](IRZCGIConfig& session) { return session.GetLicencePlateDatabase(list); });
-}
+RZCGI_FORWARD(RZCGIConfigGetLicencePlateDatabase, (RZCGIHandle handle, PlateDbList* list),
+              GetLicencePlateDatabase, (list))
 
-RZCGI_API int RZCGIConfigLicencePlateDatabaseAdd(RZCGIHandle handle, const char* name) {
-    return RZCGICall(handle, [&](IRZCGIConfig& session) { return session.LicencePlateDatabaseAdd(name); });
-}
+RZCGI_FORWARD(RZCGIConfigLicencePlateDatabaseAdd, (RZCGIHandle handle, const char* name),
+              LicencePlateDatabaseAdd, (name))
 
-RZCGI_API int RZCGIConfigLicencePlateDatabaseDelete(RZCGIHandle handle, int32_t index) {
-    return RZCGICall(handle, [&](IRZCGIConfig& session) { return session.LicencePlateDatabaseDelete(index); });
-}
+RZCGI_FORWARD(RZCGIConfigLicencePlateDatabaseDelete, (RZCGIHandle handle, int32_t index),
+              LicencePlateDatabaseDelete, (index))
 
-RZCGI_API int RZCGIConfigLicencePlateDatabaseModify(RZCGIHandle handle, int32_t index, const char* name) {
-    return RZCGICall(handle,
-                     [&](IRZCGIConfig& session) { return session.LicencePlateDatabaseModify(index, name); });
-}
+RZCGI_FORWARD(RZCGIConfigLicencePlateDatabaseModify, (RZCGIHandle handle, int32_t index, const char* name),
+              LicencePlateDatabaseModify, (index, name))
 
-RZCGI_API int RZCGIConfigLicencePlateDatabaseLPSearch(RZCGIHandle handle, int32_t index, const char* filter,
-                                                     PlateText** plates, uint32_t* count) {
-    return RZCGICall(handle, [&](IRZCGIConfig& session) {
-        return session.LicencePlateDatabaseLPSearch(index, filter, plates, count);
-    });
-}
+RZCGI_FORWARD(RZCGIConfigLicencePlateDatabaseLPSearch, (RZCGIHandle handle, int32_t index, const char* filter, PlateText** plates, uint32_t* count),
+              LicencePlateDatabaseLPSearch, (index, filter, plates, count))
 
-RZCGI_API int RZCGIConfigLicencePlateDatabaseLPAdd(RZCGIHandle handle, int32_t index, const PlateText* plates,
-                                                  int32_t count) {
-    return RZCGICall(handle,
-                     [&](IRZCGIConfig& session) { return session.LicencePlateDatabaseLPAdd(index, plates, count); });
-}
+RZCGI_FORWARD(RZCGIConfigLicencePlateDatabaseLPAdd, (RZCGIHandle handle, int32_t index, const PlateText* plates, int32_t count),
+              LicencePlateDatabaseLPAdd, (index, plates, count))
 
-RZCGI_API int RZCGIConfigLicencePlateDatabaseLPDelete(RZCGIHandle handle, int32_t index, const PlateText* plates,
-                                                     int32_t count) {
-    return RZCGICall(handle, [&](IRZCGIConfig& session) {
-        return session.LicencePlateDatabaseLPDelete(index, plates, count);
-    });
-}
+RZCGI_FORWARD(RZCGIConfigLicencePlateDatabaseLPDelete, (RZCGIHandle handle, int32_t index, const PlateText* plates, int32_t count),
+              LicencePlateDatabaseLPDelete, (index, plates, count))

@@ -220,23 +220,15 @@ int IRZCGIConfig::UptPlate(const PlateEditRequest* request) {
     return CommandJsonObject("s.smart.lpr.edit", content, reply);
 }
 
-RZCGI_API int RZCGIOptPlateLib(RZCGIHandle handle, const PlateLibItem* item, PlateLibList* list) {
-    return RZCGICall(handle, [&](IRZCGIConfig& session) { return session.OptPlateLib(item, list); });
-}
+RZCGI_FORWARD(RZCGIOptPlateLib, (RZCGIHandle handle, const PlateLibItem* item, PlateLibList* list),
+              OptPlateLib, (item, list))
 
-RZCGI_API int RZCGIGetPlate(RZCGIHandle handle, const PlateFilter* filter, PlateRecord* records, uint32_t) {
-    return RZCGICall(handle, [&](IRZCGIConfig& session) { return session.GetPlate(filter, records); });
-}
+RZCGI_FORWARD(RZCGIGetPlate, (RZCGIHandle handle, const PlateFilter* filter, PlateRecord* records, uint32_t),
+              GetPlate, (filter, records))
 
-RZCGI_API int RZCGIAddPlate(RZCGIHandle handle, const PlateAddRequest* request, PlateAddResult* result,
-                            uint32_t) {
-    return RZCGICall(handle, [&](IRZCGIConfig& session) { return session.AddPlate(request, result); });
-}
+RZCGI_FORWARD(RZCGIAddPlate, (RZCGIHandle handle, const PlateAddRequest* request, PlateAddResult* result, uint32_t),
+              AddPlate, (request, result))
 
-RZCGI_API int RZCGIDelPlate(RZCGIHandle handle, const PlateDelRequest* request, uint32_t) {
-    return RZCGICall(handle, [&](IRZCGIConfig& session) { return session.DelPlate(request); });
-}
+RZCGI_FORWARD(RZCGIDelPlate, (RZCGIHandle handle, const PlateDelRequest* request, uint32_t), DelPlate, (request))
 
-RZCGI_API int RZCGIUptPlate(RZCGIHandle handle, const PlateEditRequest* request, uint32_t) {
-    return RZCGICall(handle, [&](IRZCGIConfig& session) { return session.UptPlate(request); });
-}
+RZCGI_FORWARD(RZCGIUptPlate, (RZCGIHandle handle, const PlateEditRequest* request, uint32_t), UptPlate, (request))

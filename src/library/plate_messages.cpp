@@ -204,11 +204,8 @@ int IRZCGIConfig::GetPlatePic(const PlateMsgList* list, PlatePicRequest* request
     return first;
 }
 
-RZCGI_API int RZCGIGetPlateInfo(RZCGIHandle handle, const PlateQuery* query, PlateMsgList* list,
-                                uint32_t timeoutMs) {
-    return RZCGICall(handle, [&](IRZCGIConfig& session) { return session.GetPlateInfo(query, list, timeoutMs); });
-}
+RZCGI_FORWARD(RZCGIGetPlateInfo, (RZCGIHandle handle, const PlateQuery* query, PlateMsgList* list, uint32_t timeoutMs),
+              GetPlateInfo, (query, list, timeoutMs))
 
-RZCGI_API int RZCGIGetPlatePic(RZCGIHandle handle, const PlateMsgList* list, PlatePicRequest* request) {
-    return RZCGICall(handle, [&](IRZCGIConfig& session) { return session.GetPlatePic(list, request); });
-}
+RZCGI_FORWARD(RZCGIGetPlatePic, (RZCGIHandle handle, const PlateMsgList* list, PlatePicRequest* request),
+              GetPlatePic, (list, request))

@@ -15,3 +15,11 @@ int RZCGICall(RZCGIHandle handle, Operation&& operation) noexcept {
         return RZCGI_ERR_FAILED;
     }
 }
+
+// An exported function that only hands its arguments to a member operation:
+// RZCGI_FORWARD(exported name, (parameters, the first one "RZCGIHandle handle"),
+//               member operation, (arguments)).
+#define RZCGI_FORWARD(name, params, member, args)                                             \
+    RZCGI_API int name params {                                                               \
+        return RZCGICall(handle, [&](IRZCGIConfig& session) { return session.member args; }); \
+    }

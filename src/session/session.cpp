@@ -120,13 +120,10 @@ RZCGI_API int RZCGIConfigDelete(RZCGIHandle handle) {
     });
 }
 
-RZCGI_API int RZCGIGetDeviceSpecialInfo(RZCGIHandle handle, void* arg) {
-    return RZCGICall(handle, [&](IRZCGIConfig& session) { return session.GetDeviceSpecialInfo(arg); });
-}
+RZCGI_FORWARD(RZCGIGetDeviceSpecialInfo, (RZCGIHandle handle, void* arg), GetDeviceSpecialInfo, (arg))
 
-RZCGI_API int RZCGIConfigGetKey(RZCGIHandle handle, StreamKeyInfo* info, uint32_t timeoutMs) {
-    return RZCGICall(handle, [&](IRZCGIConfig& session) { return session.GetDeviceStreamKey(info, timeoutMs); });
-}
+RZCGI_FORWARD(RZCGIConfigGetKey, (RZCGIHandle handle, StreamKeyInfo* info, uint32_t timeoutMs),
+              GetDeviceStreamKey, (info, timeoutMs))
 
 RZCGI_API int RZCGIConfigGetExistKey(RZCGIHandle handle, char* buffer) {
     return RZCGICall(handle, [&](IRZCGIConfig& session) -> int {

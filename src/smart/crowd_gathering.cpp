@@ -99,35 +99,19 @@ int IRZCGIConfig::SetGatheringDetectEventHandler(int32_t channel, const EventHan
 
 // ---- Exported functions ---------------------------------------------------------
 
-RZCGI_API int RZCGIConfigGetGatheringDetectConfig(RZCGIHandle handle, int channel, GatheringDetectConfig* config) {
-    return RZCGICall(handle, [&](IRZCGIConfig& session) { return session.GetGatheringDetectConfig(channel, config); });
-}
-RZCGI_API int RZCGIConfigSetGatheringDetectConfig(RZCGIHandle handle, int channel, GatheringDetectConfig* config) {
-    return RZCGICall(handle, [&](IRZCGIConfig& session) { return session.SetGatheringDetectConfig(channel, config); });
-}
-RZCGI_API int RZCGIConfigGetGatheringDetectSchedule(RZCGIHandle handle, int channel, ScheduleConfig* schedule) {
-    return RZCGICall(handle,
-                     [&](IRZCGIConfig& session) { return session.GetGatheringDetectSchedule(channel, schedule); });
-}
-RZCGI_API int RZCGIConfigSetGatheringDetectSchedule(RZCGIHandle handle, int channel, ScheduleConfig* schedule) {
-    return RZCGICall(handle,
-                     [&](IRZCGIConfig& session) { return session.SetGatheringDetectSchedule(channel, schedule); });
-}
-RZCGI_API int RZCGIConfigGetGatheringDetectLink(RZCGIHandle handle, int channel, LevelEventHandlers* links) {
-    return RZCGICall(handle, [&](IRZCGIConfig& session) { return session.GetGatheringDetectLink(channel, links); });
-}
-RZCGI_API int RZCGIConfigSetGatheringDetectLink(RZCGIHandle handle, int channel, int level,
-                                                EventHandlerConfig* config) {
-    return RZCGICall(handle,
-                     [&](IRZCGIConfig& session) { return session.SetGatheringDetectLink(channel, level, config); });
-}
-RZCGI_API int RZCGIConfigGetGatheringDetectEventHandler(RZCGIHandle handle, int channel,
-                                                        EventHandlerConfig* config) {
-    return RZCGICall(handle,
-                     [&](IRZCGIConfig& session) { return session.GetGatheringDetectEventHandler(channel, config); });
-}
-RZCGI_API int RZCGIConfigSetGatheringDetectEventHandler(RZCGIHandle handle, int channel,
-                                                        EventHandlerConfig* config) {
-    return RZCGICall(handle,
-                     [&](IRZCGIConfig& session) { return session.SetGatheringDetectEventHandler(channel, config); });
-}
+RZCGI_FORWARD(RZCGIConfigGetGatheringDetectConfig, (RZCGIHandle handle, int channel, GatheringDetectConfig* config),
+              GetGatheringDetectConfig, (channel, config))
+RZCGI_FORWARD(RZCGIConfigSetGatheringDetectConfig, (RZCGIHandle handle, int channel, GatheringDetectConfig* config),
+              SetGatheringDetectConfig, (channel, config))
+RZCGI_FORWARD(RZCGIConfigGetGatheringDetectSchedule, (RZCGIHandle handle, int channel, ScheduleConfig* schedule),
+              GetGatheringDetectSchedule, (channel, schedule))
+RZCGI_FORWARD(RZCGIConfigSetGatheringDetectSchedule, (RZCGIHandle handle, int channel, ScheduleConfig* schedule),
+              SetGatheringDetectSchedule, (channel, schedule))
+RZCGI_FORWARD(RZCGIConfigGetGatheringDetectLink, (RZCGIHandle handle, int channel, LevelEventHandlers* links),
+              GetGatheringDetectLink, (channel, links))
+RZCGI_FORWARD(RZCGIConfigSetGatheringDetectLink, (RZCGIHandle handle, int channel, int level, EventHandlerConfig* config),
+              SetGatheringDetectLink, (channel, level, config))
+RZCGI_FORWARD(RZCGIConfigGetGatheringDetectEventHandler, (RZCGIHandle handle, int channel, EventHandlerConfig* config),
+              GetGatheringDetectEventHandler, (channel, config))
+RZCGI_FORWARD(RZCGIConfigSetGatheringDetectEventHandler, (RZCGIHandle handle, int channel, EventHandlerConfig* config),
+              SetGatheringDetectEventHandler, (channel, config))

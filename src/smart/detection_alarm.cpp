@@ -137,38 +137,25 @@ int IRZCGIConfig::GetFaceBaseInterval(int32_t channel, uint32_t* flag) {
 
 // ---- Exported functions ---------------------------------------------------------
 
-RZCGI_API int RZCGIConfigGetBodyDetectAlarm(RZCGIHandle handle, int channel, SmartAlarmConfig* config) {
-    return RZCGICall(handle, [&](IRZCGIConfig& session) { return session.GetBodyDetectAlarm(channel, config); });
-}
-RZCGI_API int RZCGIConfigSetBodyDetectAlarm(RZCGIHandle handle, int channel, SmartAlarmConfig* config) {
-    return RZCGICall(handle, [&](IRZCGIConfig& session) { return session.SetBodyDetectAlarm(channel, config); });
-}
-RZCGI_API int RZCGIConfigGetVehicleDetectAlarm(RZCGIHandle handle, int channel, SmartAlarmConfig* config) {
-    return RZCGICall(handle, [&](IRZCGIConfig& session) { return session.GetVehicleDetectAlarm(channel, config); });
-}
-RZCGI_API int RZCGIConfigSetVehicleDetectAlarm(RZCGIHandle handle, int channel, SmartAlarmConfig* config) {
-    return RZCGICall(handle, [&](IRZCGIConfig& session) { return session.SetVehicleDetectAlarm(channel, config); });
-}
-RZCGI_API int RZCGIConfigGetFaceSnapAlarm(RZCGIHandle handle, int channel, SmartAlarmConfig* config) {
-    return RZCGICall(handle, [&](IRZCGIConfig& session) { return session.GetFaceSnapAlarm(channel, config); });
-}
-RZCGI_API int RZCGIConfigSetFaceSnapAlarm(RZCGIHandle handle, int channel, SmartAlarmConfig* config) {
-    return RZCGICall(handle, [&](IRZCGIConfig& session) { return session.SetFaceSnapAlarm(channel, config); });
-}
-RZCGI_API int RZCGIConfigGetLicencePlateAlarm(RZCGIHandle handle, int channel, SmartAlarmConfig* config) {
-    return RZCGICall(handle, [&](IRZCGIConfig& session) { return session.GetLicencePlateAlarm(channel, config); });
-}
-RZCGI_API int RZCGIConfigSetLicencePlateAlarm(RZCGIHandle handle, int channel, SmartAlarmConfig* config) {
-    return RZCGICall(handle, [&](IRZCGIConfig& session) { return session.SetLicencePlateAlarm(channel, config); });
-}
-RZCGI_API int RZCGIConfigGetLicencePlateCompareAlarm(RZCGIHandle handle, int database, SmartAlarmConfig* config) {
-    return RZCGICall(handle,
-                     [&](IRZCGIConfig& session) { return session.GetLicencePlateCompareAlarm(database, config); });
-}
-RZCGI_API int RZCGIConfigSetLicencePlateCompareAlarm(RZCGIHandle handle, int database, SmartAlarmConfig* config) {
-    return RZCGICall(handle,
-                     [&](IRZCGIConfig& session) { return session.SetLicencePlateCompareAlarm(database, config); });
-}
-RZCGI_API int RZCGIConfigGetFaceBaseInterval(RZCGIHandle handle, int channel, uint32_t* flag) {
-    return RZCGICall(handle, [&](IRZCGIConfig& session) { return session.GetFaceBaseInterval(channel, flag); });
-}
+RZCGI_FORWARD(RZCGIConfigGetBodyDetectAlarm, (RZCGIHandle handle, int channel, SmartAlarmConfig* config),
+              GetBodyDetectAlarm, (channel, config))
+RZCGI_FORWARD(RZCGIConfigSetBodyDetectAlarm, (RZCGIHandle handle, int channel, SmartAlarmConfig* config),
+              SetBodyDetectAlarm, (channel, config))
+RZCGI_FORWARD(RZCGIConfigGetVehicleDetectAlarm, (RZCGIHandle handle, int channel, SmartAlarmConfig* config),
+              GetVehicleDetectAlarm, (channel, config))
+RZCGI_FORWARD(RZCGIConfigSetVehicleDetectAlarm, (RZCGIHandle handle, int channel, SmartAlarmConfig* config),
+              SetVehicleDetectAlarm, (channel, config))
+RZCGI_FORWARD(RZCGIConfigGetFaceSnapAlarm, (RZCGIHandle handle, int channel, SmartAlarmConfig* config),
+              GetFaceSnapAlarm, (channel, config))
+RZCGI_FORWARD(RZCGIConfigSetFaceSnapAlarm, (RZCGIHandle handle, int channel, SmartAlarmConfig* config),
+              SetFaceSnapAlarm, (channel, config))
+RZCGI_FORWARD(RZCGIConfigGetLicencePlateAlarm, (RZCGIHandle handle, int channel, SmartAlarmConfig* config),
+              GetLicencePlateAlarm, (channel, config))
+RZCGI_FORWARD(RZCGIConfigSetLicencePlateAlarm, (RZCGIHandle handle, int channel, SmartAlarmConfig* config),
+              SetLicencePlateAlarm, (channel, config))
+RZCGI_FORWARD(RZCGIConfigGetLicencePlateCompareAlarm, (RZCGIHandle handle, int database, SmartAlarmConfig* config),
+              GetLicencePlateCompareAlarm, (database, config))
+RZCGI_FORWARD(RZCGIConfigSetLicencePlateCompareAlarm, (RZCGIHandle handle, int database, SmartAlarmConfig* config),
+              SetLicencePlateCompareAlarm, (database, config))
+RZCGI_FORWARD(RZCGIConfigGetFaceBaseInterval, (RZCGIHandle handle, int channel, uint32_t* flag),
+              GetFaceBaseInterval, (channel, flag))

@@ -169,27 +169,19 @@ int IRZCGIConfig::SetLicencePlateBase(int32_t channel, const PlateDetectConfig* 
 
 // ---- Exported functions ---------------------------------------------------------
 
-RZCGI_API int RZCGIConfigGetBodyDetectBase(RZCGIHandle handle, int channel, SmartRegionConfig* config) {
-    return RZCGICall(handle, [&](IRZCGIConfig& session) { return session.GetBodyDetectBase(channel, config); });
-}
-RZCGI_API int RZCGIConfigSetBodyDetectBase(RZCGIHandle handle, int channel, SmartRegionConfig* config) {
-    return RZCGICall(handle, [&](IRZCGIConfig& session) { return session.SetBodyDetectBase(channel, config); });
-}
-RZCGI_API int RZCGIConfigGetVechicleDetectBase(RZCGIHandle handle, int channel, SmartRegionConfig* config) {
-    return RZCGICall(handle, [&](IRZCGIConfig& session) { return session.GetVehicleDetectBase(channel, config); });
-}
-RZCGI_API int RZCGIConfigSetVehicleDetectBase(RZCGIHandle handle, int channel, SmartRegionConfig* config) {
-    return RZCGICall(handle, [&](IRZCGIConfig& session) { return session.SetVehicleDetectBase(channel, config); });
-}
-RZCGI_API int RZCGIConfigGetFaceSnapBase(RZCGIHandle handle, int channel, SmartRegionConfig* config) {
-    return RZCGICall(handle, [&](IRZCGIConfig& session) { return session.GetFaceSnapBase(channel, config); });
-}
-RZCGI_API int RZCGIConfigSetFaceSnapBase(RZCGIHandle handle, int channel, SmartRegionConfig* config) {
-    return RZCGICall(handle, [&](IRZCGIConfig& session) { return session.SetFaceSnapBase(channel, config); });
-}
-RZCGI_API int RZCGIConfigGetLicencePlateBase(RZCGIHandle handle, int channel, PlateDetectConfig* config) {
-    return RZCGICall(handle, [&](IRZCGIConfig& session) { return session.GetLicencePlateBase(channel, config); });
-}
-RZCGI_API int RZCGIConfigSetLicencePlateBase(RZCGIHandle handle, int channel, PlateDetectConfig* config) {
-    return RZCGICall(handle, [&](IRZCGIConfig& session) { return session.SetLicencePlateBase(channel, config); });
-}
+RZCGI_FORWARD(RZCGIConfigGetBodyDetectBase, (RZCGIHandle handle, int channel, SmartRegionConfig* config),
+              GetBodyDetectBase, (channel, config))
+RZCGI_FORWARD(RZCGIConfigSetBodyDetectBase, (RZCGIHandle handle, int channel, SmartRegionConfig* config),
+              SetBodyDetectBase, (channel, config))
+RZCGI_FORWARD(RZCGIConfigGetVechicleDetectBase, (RZCGIHandle handle, int channel, SmartRegionConfig* config),
+              GetVehicleDetectBase, (channel, config))
+RZCGI_FORWARD(RZCGIConfigSetVehicleDetectBase, (RZCGIHandle handle, int channel, SmartRegionConfig* config),
+              SetVehicleDetectBase, (channel, config))
+RZCGI_FORWARD(RZCGIConfigGetFaceSnapBase, (RZCGIHandle handle, int channel, SmartRegionConfig* config),
+              GetFaceSnapBase, (channel, config))
+RZCGI_FORWARD(RZCGIConfigSetFaceSnapBase, (RZCGIHandle handle, int channel, SmartRegionConfig* config),
+              SetFaceSnapBase, (channel, config))
+RZCGI_FORWARD(RZCGIConfigGetLicencePlateBase, (RZCGIHandle handle, int channel, PlateDetectConfig* config),
+              GetLicencePlateBase, (channel, config))
+RZCGI_FORWARD(RZCGIConfigSetLicencePlateBase, (RZCGIHandle handle, int channel, PlateDetectConfig* config),
+              SetLicencePlateBase, (channel, config))

@@ -120,9 +120,7 @@ int IRZCGIConfig::SetFaceCompare(int32_t channel, const FaceCompareConfig* confi
 
 // ---- Exported functions ---------------------------------------------------------
 
-RZCGI_API int RZCGIConfigGetFaceCompare(RZCGIHandle handle, int channel, FaceCompareConfig* config) {
-    return RZCGICall(handle, [&](IRZCGIConfig& session) { return session.GetFaceCompare(channel, config); });
-}
-RZCGI_API int RZCGIConfigSetFaceCompare(RZCGIHandle handle, int channel, FaceCompareConfig* config) {
-    return RZCGICall(handle, [&](IRZCGIConfig& session) { return session.SetFaceCompare(channel, config); });
-}
+RZCGI_FORWARD(RZCGIConfigGetFaceCompare, (RZCGIHandle handle, int channel, FaceCompareConfig* config),
+              GetFaceCompare, (channel, config))
+RZCGI_FORWARD(RZCGIConfigSetFaceCompare, (RZCGIHandle handle, int channel, FaceCompareConfig* config),
+              SetFaceCompare, (channel, config))

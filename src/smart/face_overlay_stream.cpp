@@ -270,18 +270,13 @@ int IRZCGIConfig::SetFaceDetectionStream(const FaceStreamConfig* config) {
 
 // ---- Exported functions ---------------------------------------------------------
 
-RZCGI_API int RZCGIConfigGetFaceDetectionOverlay(RZCGIHandle handle, int channel, FaceOverlayConfig* config) {
-    return RZCGICall(handle, [&](IRZCGIConfig& session) { return session.GetFaceDetectionOverlay(channel, config); });
-}
-RZCGI_API int RZCGIConfigSetFaceDetectionOverlay(RZCGIHandle handle, int channel, FaceOverlayConfig* config) {
-    return RZCGICall(handle, [&](IRZCGIConfig& session) { return session.SetFaceDetectionOverlay(channel, config); });
-}
-RZCGI_API int RZCGIConfigGetFaceDetectionStream(RZCGIHandle handle, FaceStreamConfig* config) {
-    return RZCGICall(handle, [&](IRZCGIConfig& session) { return session.GetFaceDetectionStream(config); });
-}
-RZCGI_API int RZCGIConfigGetFaceDetectionStreamState(RZCGIHandle handle, FaceStreamState* state) {
-    return RZCGICall(handle, [&](IRZCGIConfig& session) { return session.GetFaceDetectionStreamState(state); });
-}
-RZCGI_API int RZCGIConfigSetFaceDetectionStream(RZCGIHandle handle, FaceStreamConfig* config) {
-    return RZCGICall(handle, [&](IRZCGIConfig& session) { return session.SetFaceDetectionStream(config); });
-}
+RZCGI_FORWARD(RZCGIConfigGetFaceDetectionOverlay, (RZCGIHandle handle, int channel, FaceOverlayConfig* config),
+              GetFaceDetectionOverlay, (channel, config))
+RZCGI_FORWARD(RZCGIConfigSetFaceDetectionOverlay, (RZCGIHandle handle, int channel, FaceOverlayConfig* config),
+              SetFaceDetectionOverlay, (channel, config))
+RZCGI_FORWARD(RZCGIConfigGetFaceDetectionStream, (RZCGIHandle handle, FaceStreamConfig* config),
+              GetFaceDetectionStream, (config))
+RZCGI_FORWARD(RZCGIConfigGetFaceDetectionStreamState, (RZCGIHandle handle, FaceStreamState* state),
+              GetFaceDetectionStreamState, (state))
+RZCGI_FORWARD(RZCGIConfigSetFaceDetectionStream, (RZCGIHandle handle, FaceStreamConfig* config),
+              SetFaceDetectionStream, (config))

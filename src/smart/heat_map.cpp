@@ -181,16 +181,12 @@ int IRZCGIConfig::HeatmapSearchFree(void* buffer) {
 
 // ---- Exported functions ---------------------------------------------------------
 
-RZCGI_API int RZCGIConfigGetHeatmap(RZCGIHandle handle, int channel, HeatmapConfig* config) {
-    return RZCGICall(handle, [&](IRZCGIConfig& session) { return session.GetHeatmap(channel, config); });
-}
-RZCGI_API int RZCGIConfigSetHeatmap(RZCGIHandle handle, int channel, HeatmapConfig* config) {
-    return RZCGICall(handle, [&](IRZCGIConfig& session) { return session.SetHeatmap(channel, config); });
-}
-RZCGI_API int RZCGIConfigHeatmapSearch(RZCGIHandle handle, int channel, HeatmapQuery* query,
-                                       HeatmapReport* report) {
-    return RZCGICall(handle, [&](IRZCGIConfig& session) { return session.HeatmapSearch(channel, query, report); });
-}
+RZCGI_FORWARD(RZCGIConfigGetHeatmap, (RZCGIHandle handle, int channel, HeatmapConfig* config),
+              GetHeatmap, (channel, config))
+RZCGI_FORWARD(RZCGIConfigSetHeatmap, (RZCGIHandle handle, int channel, HeatmapConfig* config),
+              SetHeatmap, (channel, config))
+RZCGI_FORWARD(RZCGIConfigHeatmapSearch, (RZCGIHandle handle, int channel, HeatmapQuery* query, HeatmapReport* report),
+              HeatmapSearch, (channel, query, report))
 RZCGI_API int RZCGIConfigHeatmapSearchFree(RZCGIHandle handle, void* buffer) {
     return RZCGICall(handle, [&](IRZCGIConfig&) { return IRZCGIConfig::HeatmapSearchFree(buffer); });
 }

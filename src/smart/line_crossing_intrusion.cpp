@@ -293,27 +293,19 @@ int IRZCGIConfig::SetAreaInHandle(int32_t channel, const SmartEventHandler* hand
 
 // ---- Exported functions ---------------------------------------------------------
 
-RZCGI_API int RZCGIGetLineCross(RZCGIHandle handle, int channel, LineCrossConfig* config) {
-    return RZCGICall(handle, [&](IRZCGIConfig& session) { return session.GetLineCross(channel, config); });
-}
-RZCGI_API int RZCGISetLineCross(RZCGIHandle handle, int channel, LineCrossConfig* config) {
-    return RZCGICall(handle, [&](IRZCGIConfig& session) { return session.SetLineCross(channel, config); });
-}
-RZCGI_API int RZCGIGetLineCrossHandle(RZCGIHandle handle, int channel, SmartEventHandler* handler) {
-    return RZCGICall(handle, [&](IRZCGIConfig& session) { return session.GetLineCrossHandle(channel, handler); });
-}
-RZCGI_API int RZCGISetLineCrossHandle(RZCGIHandle handle, int channel, SmartEventHandler* handler) {
-    return RZCGICall(handle, [&](IRZCGIConfig& session) { return session.SetLineCrossHandle(channel, handler); });
-}
-RZCGI_API int RZCGIGetAreaIn(RZCGIHandle handle, int channel, AreaIntrusionConfig* config) {
-    return RZCGICall(handle, [&](IRZCGIConfig& session) { return session.GetAreaIn(channel, config); });
-}
-RZCGI_API int RZCGISetAreaIn(RZCGIHandle handle, int channel, AreaIntrusionConfig* config) {
-    return RZCGICall(handle, [&](IRZCGIConfig& session) { return session.SetAreaIn(channel, config); });
-}
-RZCGI_API int RZCGIGetAreaInHandle(RZCGIHandle handle, int channel, SmartEventHandler* handler) {
-    return RZCGICall(handle, [&](IRZCGIConfig& session) { return session.GetAreaInHandle(channel, handler); });
-}
-RZCGI_API int RZCGISetAreaInHandle(RZCGIHandle handle, int channel, SmartEventHandler* handler) {
-    return RZCGICall(handle, [&](IRZCGIConfig& session) { return session.SetAreaInHandle(channel, handler); });
-}
+RZCGI_FORWARD(RZCGIGetLineCross, (RZCGIHandle handle, int channel, LineCrossConfig* config),
+              GetLineCross, (channel, config))
+RZCGI_FORWARD(RZCGISetLineCross, (RZCGIHandle handle, int channel, LineCrossConfig* config),
+              SetLineCross, (channel, config))
+RZCGI_FORWARD(RZCGIGetLineCrossHandle, (RZCGIHandle handle, int channel, SmartEventHandler* handler),
+              GetLineCrossHandle, (channel, handler))
+RZCGI_FORWARD(RZCGISetLineCrossHandle, (RZCGIHandle handle, int channel, SmartEventHandler* handler),
+              SetLineCrossHandle, (channel, handler))
+RZCGI_FORWARD(RZCGIGetAreaIn, (RZCGIHandle handle, int channel, AreaIntrusionConfig* config),
+              GetAreaIn, (channel, config))
+RZCGI_FORWARD(RZCGISetAreaIn, (RZCGIHandle handle, int channel, AreaIntrusionConfig* config),
+              SetAreaIn, (channel, config))
+RZCGI_FORWARD(RZCGIGetAreaInHandle, (RZCGIHandle handle, int channel, SmartEventHandler* handler),
+              GetAreaInHandle, (channel, handler))
+RZCGI_FORWARD(RZCGISetAreaInHandle, (RZCGIHandle handle, int channel, SmartEventHandler* handler),
+              SetAreaInHandle, (channel, handler))

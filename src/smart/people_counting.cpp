@@ -301,43 +301,25 @@ int IRZCGIConfig::GetPeopleFlowCounting(const PeopleFlowQuery* query, PeopleFlow
 
 // ---- Exported functions ---------------------------------------------------------
 
-RZCGI_API int RZCGIConfigGetPeopleCountingConfig(RZCGIHandle handle, int channel, LineCrossingCountConfig* config) {
-    return RZCGICall(handle, [&](IRZCGIConfig& session) { return session.GetPeopleCountingConfig(channel, config); });
-}
-RZCGI_API int RZCGIConfigSetPeopleCountingConfig(RZCGIHandle handle, int channel, LineCrossingCountConfig* config) {
-    return RZCGICall(handle, [&](IRZCGIConfig& session) { return session.SetPeopleCountingConfig(channel, config); });
-}
-RZCGI_API int RZCGIConfigGetPeopleCountingSchedule(RZCGIHandle handle, int channel, ScheduleConfig* schedule) {
-    return RZCGICall(handle,
-                     [&](IRZCGIConfig& session) { return session.GetPeopleCountingSchedule(channel, schedule); });
-}
-RZCGI_API int RZCGIConfigSetPeopleCountingSchedule(RZCGIHandle handle, int channel, ScheduleConfig* schedule) {
-    return RZCGICall(handle,
-                     [&](IRZCGIConfig& session) { return session.SetPeopleCountingSchedule(channel, schedule); });
-}
-RZCGI_API int RZCGIConfigGetPeopleCountingLink(RZCGIHandle handle, int channel, LevelEventHandlers* links) {
-    return RZCGICall(handle, [&](IRZCGIConfig& session) { return session.GetPeopleCountingLink(channel, links); });
-}
-RZCGI_API int RZCGIConfigSetPeopleCountingLink(RZCGIHandle handle, int channel, int level,
-                                               EventHandlerConfig* config) {
-    return RZCGICall(handle,
-                     [&](IRZCGIConfig& session) { return session.SetPeopleCountingLink(channel, level, config); });
-}
-RZCGI_API int RZCGIConfigGetPeopleCountingOsd(RZCGIHandle handle, int channel, CountingOsd* osd) {
-    return RZCGICall(handle, [&](IRZCGIConfig& session) { return session.GetPeopleCountingOsd(channel, osd); });
-}
-RZCGI_API int RZCGIConfigSetPeopleCountingOsd(RZCGIHandle handle, int channel, uint8_t zeroflag, CountingOsd* osd) {
-    return RZCGICall(handle,
-                     [&](IRZCGIConfig& session) { return session.SetPeopleCountingOsd(channel, zeroflag, osd); });
-}
-RZCGI_API int RZCGIConfigGetPeopleCountingEventHandler(RZCGIHandle handle, int channel, EventHandlerConfig* config) {
-    return RZCGICall(handle,
-                     [&](IRZCGIConfig& session) { return session.GetPeopleCountingEventHandler(channel, config); });
-}
-RZCGI_API int RZCGIConfigSetPeopleCountingEventHandler(RZCGIHandle handle, int channel, EventHandlerConfig* config) {
-    return RZCGICall(handle,
-                     [&](IRZCGIConfig& session) { return session.SetPeopleCountingEventHandler(channel, config); });
-}
-RZCGI_API int RZCGIGetPeopleFlowCounting(RZCGIHandle handle, PeopleFlowQuery* query, PeopleFlowData* data) {
-    return RZCGICall(handle, [&](IRZCGIConfig& session) { return session.GetPeopleFlowCounting(query, data); });
-}
+RZCGI_FORWARD(RZCGIConfigGetPeopleCountingConfig, (RZCGIHandle handle, int channel, LineCrossingCountConfig* config),
+              GetPeopleCountingConfig, (channel, config))
+RZCGI_FORWARD(RZCGIConfigSetPeopleCountingConfig, (RZCGIHandle handle, int channel, LineCrossingCountConfig* config),
+              SetPeopleCountingConfig, (channel, config))
+RZCGI_FORWARD(RZCGIConfigGetPeopleCountingSchedule, (RZCGIHandle handle, int channel, ScheduleConfig* schedule),
+              GetPeopleCountingSchedule, (channel, schedule))
+RZCGI_FORWARD(RZCGIConfigSetPeopleCountingSchedule, (RZCGIHandle handle, int channel, ScheduleConfig* schedule),
+              SetPeopleCountingSchedule, (channel, schedule))
+RZCGI_FORWARD(RZCGIConfigGetPeopleCountingLink, (RZCGIHandle handle, int channel, LevelEventHandlers* links),
+              GetPeopleCountingLink, (channel, links))
+RZCGI_FORWARD(RZCGIConfigSetPeopleCountingLink, (RZCGIHandle handle, int channel, int level, EventHandlerConfig* config),
+              SetPeopleCountingLink, (channel, level, config))
+RZCGI_FORWARD(RZCGIConfigGetPeopleCountingOsd, (RZCGIHandle handle, int channel, CountingOsd* osd),
+              GetPeopleCountingOsd, (channel, osd))
+RZCGI_FORWARD(RZCGIConfigSetPeopleCountingOsd, (RZCGIHandle handle, int channel, uint8_t zeroflag, CountingOsd* osd),
+              SetPeopleCountingOsd, (channel, zeroflag, osd))
+RZCGI_FORWARD(RZCGIConfigGetPeopleCountingEventHandler, (RZCGIHandle handle, int channel, EventHandlerConfig* config),
+              GetPeopleCountingEventHandler, (channel, config))
+RZCGI_FORWARD(RZCGIConfigSetPeopleCountingEventHandler, (RZCGIHandle handle, int channel, EventHandlerConfig* config),
+              SetPeopleCountingEventHandler, (channel, config))
+RZCGI_FORWARD(RZCGIGetPeopleFlowCounting, (RZCGIHandle handle, PeopleFlowQuery* query, PeopleFlowData* data),
+              GetPeopleFlowCounting, (query, data))

@@ -65,9 +65,7 @@ int IRZCGIConfig::SetLicencePlateCompareBase(const PlateCompareConfig* config) {
 
 // ---- Exported functions ---------------------------------------------------------
 
-RZCGI_API int RZCGIConfigGetLicencePlateCompareBase(RZCGIHandle handle, PlateCompareConfig* config) {
-    return RZCGICall(handle, [&](IRZCGIConfig& session) { return session.GetLicencePlateCompareBase(config); });
-}
-RZCGI_API int RZCGIConfigSetLicencePlateCompareBase(RZCGIHandle handle, PlateCompareConfig* config) {
-    return RZCGICall(handle, [&](IRZCGIConfig& session) { return session.SetLicencePlateCompareBase(config); });
-}
+RZCGI_FORWARD(RZCGIConfigGetLicencePlateCompareBase, (RZCGIHandle handle, PlateCompareConfig* config),
+              GetLicencePlateCompareBase, (config))
+RZCGI_FORWARD(RZCGIConfigSetLicencePlateCompareBase, (RZCGIHandle handle, PlateCompareConfig* config),
+              SetLicencePlateCompareBase, (config))

@@ -75,6 +75,5 @@ int IRZCGIConfig::PreviewSnapshot(int32_t channel, FaceSnapshot* snapshot) {
     return 0;
 }
 
-RZCGI_API int RZCGIConfigPreviewSnapshot(RZCGIHandle handle, int channel, FaceSnapshot* snapshot) {
-    return RZCGICall(handle, [&](IRZCGIConfig& session) { return session.PreviewSnapshot(channel, snapshot); });
-}
+RZCGI_FORWARD(RZCGIConfigPreviewSnapshot, (RZCGIHandle handle, int channel, FaceSnapshot* snapshot),
+              PreviewSnapshot, (channel, snapshot))

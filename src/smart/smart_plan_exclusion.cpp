@@ -131,12 +131,9 @@ int IRZCGIConfig::SetSmartExclude(int32_t channel, int32_t index, uint8_t enable
 
 // ---- Exported functions ---------------------------------------------------------
 
-RZCGI_API int RZCGIConfigGetSmartPlan(RZCGIHandle handle, int channel, SmartPlanInfo* info) {
-    return RZCGICall(handle, [&](IRZCGIConfig& session) { return session.GetSmartPlan(channel, info); });
-}
-RZCGI_API int RZCGIConfigGetSmartExclude(RZCGIHandle handle, int channel, SmartExcludeInfo* info) {
-    return RZCGICall(handle, [&](IRZCGIConfig& session) { return session.GetSmartExclude(channel, info); });
-}
-RZCGI_API int RZCGIConfigSetSmartExclude(RZCGIHandle handle, int channel, int index, uint8_t enable) {
-    return RZCGICall(handle, [&](IRZCGIConfig& session) { return session.SetSmartExclude(channel, index, enable); });
-}
+RZCGI_FORWARD(RZCGIConfigGetSmartPlan, (RZCGIHandle handle, int channel, SmartPlanInfo* info),
+              GetSmartPlan, (channel, info))
+RZCGI_FORWARD(RZCGIConfigGetSmartExclude, (RZCGIHandle handle, int channel, SmartExcludeInfo* info),
+              GetSmartExclude, (channel, info))
+RZCGI_FORWARD(RZCGIConfigSetSmartExclude, (RZCGIHandle handle, int channel, int index, uint8_t enable),
+              SetSmartExclude, (channel, index, enable))

@@ -107,15 +107,11 @@ int IRZCGIConfig::SetSmartChoice(int32_t channel, const SmartChoiceConfig* confi
 
 // ---- Exported functions ---------------------------------------------------------
 
-RZCGI_API int RZCGIConfigGetSmartReject(RZCGIHandle handle, int channel, SmartRejectInfo* info) {
-    return RZCGICall(handle, [&](IRZCGIConfig& session) { return session.GetSmartReject(channel, info); });
-}
-RZCGI_API int RZCGIConfigGetAllSmartReject(RZCGIHandle handle, SmartRejectInfo* array, int* count) {
-    return RZCGICall(handle, [&](IRZCGIConfig& session) { return session.GetAllSmartReject(array, count); });
-}
-RZCGI_API int RZCGIConfigGetSmartChoice(RZCGIHandle handle, int channel, SmartChoiceConfig* config) {
-    return RZCGICall(handle, [&](IRZCGIConfig& session) { return session.GetSmartChoice(channel, config); });
-}
-RZCGI_API int RZCGIConfigSetSmartChoice(RZCGIHandle handle, int channel, SmartChoiceConfig* config) {
-    return RZCGICall(handle, [&](IRZCGIConfig& session) { return session.SetSmartChoice(channel, config); });
-}
+RZCGI_FORWARD(RZCGIConfigGetSmartReject, (RZCGIHandle handle, int channel, SmartRejectInfo* info),
+              GetSmartReject, (channel, info))
+RZCGI_FORWARD(RZCGIConfigGetAllSmartReject, (RZCGIHandle handle, SmartRejectInfo* array, int* count),
+              GetAllSmartReject, (array, count))
+RZCGI_FORWARD(RZCGIConfigGetSmartChoice, (RZCGIHandle handle, int channel, SmartChoiceConfig* config),
+              GetSmartChoice, (channel, config))
+RZCGI_FORWARD(RZCGIConfigSetSmartChoice, (RZCGIHandle handle, int channel, SmartChoiceConfig* config),
+              SetSmartChoice, (channel, config))

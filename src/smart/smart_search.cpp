@@ -108,7 +108,5 @@ int IRZCGIConfig::SmartSearch(int32_t channel, const SmartSearchRequest* request
     return 0;
 }
 
-RZCGI_API int RZCGIConfigSmartSearch(RZCGIHandle handle, int channel, SmartSearchRequest* request,
-                                     unsigned char* map) {
-    return RZCGICall(handle, [&](IRZCGIConfig& session) { return session.SmartSearch(channel, request, map); });
-}
+RZCGI_FORWARD(RZCGIConfigSmartSearch, (RZCGIHandle handle, int channel, SmartSearchRequest* request, unsigned char* map),
+              SmartSearch, (channel, request, map))
