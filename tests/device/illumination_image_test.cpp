@@ -20,26 +20,16 @@ using fake::XmlRequest;
 
 namespace {
 
+using fake::Dirty;
+using fake::AllZero;
+
 using IlluminationSchedules = fake::DeviceSession;
 using IlluminationSettings = fake::DeviceSession;
 using ImageAbilities = fake::DeviceSession;
 
 const char* const kDays[7] = {"sunday", "monday", "tuesday", "wednesday", "thursday", "friday", "saturday"};
 
-template <class Record>
-std::unique_ptr<Record> Dirty() {
-    auto record = std::make_unique<Record>();
-    std::memset(record.get(), 0x5a, sizeof *record);
-    return record;
-}
 
-template <class Record>
-bool AllZero(const Record& record) {
-    const unsigned char* p = reinterpret_cast<const unsigned char*>(&record);
-    for (size_t i = 0; i < sizeof record; ++i)
-        if (p[i] != 0) return false;
-    return true;
-}
 
 // ---- Schedule ---------------------------------------------------------------------
 

@@ -18,23 +18,13 @@ using fake::XmlRequest;
 
 namespace {
 
+using fake::Dirty;
+using fake::AllZero;
+
 using PowerLostMemory = fake::DeviceSession;
 using TimingTasks = fake::DeviceSession;
 
-template <class Record>
-std::unique_ptr<Record> Dirty() {
-    auto record = std::make_unique<Record>();
-    std::memset(record.get(), 0x5a, sizeof *record);
-    return record;
-}
 
-template <class Record>
-bool AllZero(const Record& record) {
-    const unsigned char* p = reinterpret_cast<const unsigned char*>(&record);
-    for (size_t i = 0; i < sizeof record; ++i)
-        if (p[i] != 0) return false;
-    return true;
-}
 
 // ---- Power-loss memory --------------------------------------------------------
 

@@ -16,6 +16,8 @@ using fake::XmlRequest;
 
 namespace {
 
+using fake::AllZero;
+
 using SystemControl = fake::DeviceSession;
 
 const std::string kEmpty = "<content></content>";
@@ -27,13 +29,6 @@ Record Dirty() {
     return record;
 }
 
-template <class Record>
-bool AllZero(const Record& record) {
-    const unsigned char* p = reinterpret_cast<const unsigned char*>(&record);
-    for (size_t i = 0; i < sizeof record; ++i)
-        if (p[i] != 0) return false;
-    return true;
-}
 
 // A terminated field of N bytes holding exactly text, zero bytes after it.
 template <size_t N>

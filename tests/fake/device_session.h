@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <memory>
 #include <string>
 
 #include "fake/fake_device.h"
@@ -40,5 +42,22 @@ protected:
     FakeDevice device;
     RZCGIHandle handle = nullptr;
 };
+
+// A record filled with 0x5a bytes, to show which fields a reader clears or fills.
+template <class Record>
+std::unique_ptr<Record> Dirty() {
+    auto record = std::make_unique<Record>();
+    std::memset(record.get(), 0x5a, sizeof *record);
+    return record;
+}
+
+// True when every byte of the record is zero.
+template <class Record>
+bool AllZero(const Record& record) {
+    const unsigned char* p = reinterpret_cast<const unsigned char*>(&record);
+    for (size_t i = 0; i < sizeof record; ++i)
+        if (p[i] != 0) return false;
+    return true;
+}
 
 }  // namespace fake

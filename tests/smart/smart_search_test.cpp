@@ -10,6 +10,7 @@
 
 #include "RZBase/RZHttp.h"
 #include "fake/fake_device.h"
+#include "session/session_support.h"
 #include "smart_support.h"
 
 using fake::Reply;
@@ -55,24 +56,6 @@ Map Ones(std::initializer_list<int> seconds) {
     return map;
 }
 
-class TimeoutLog {
-public:
-    TimeoutLog() { RZHTTPSetObserver(&TimeoutLog::Observe, this); }
-    ~TimeoutLog() { RZHTTPSetObserver(nullptr, nullptr); }
-    std::vector<unsigned> Values() {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        return m_values;
-    }
-
-private:
-    static void Observe(const char*, const char*, unsigned timeoutMs, void* context) {
-        auto* self = static_cast<TimeoutLog*>(context);
-        std::lock_guard<std::mutex> lock(self->m_mutex);
-        self->m_values.push_back(timeoutMs);
-    }
-    std::mutex m_mutex;
-    std::vector<unsigned> m_values;
-};
 
 TEST_F(SmartSearch, SendsTheShape) {
     SmartSearchPoint points[4] = {{1, 2}, {-3, 4}, {5, 6}, {7, 2147483647}};
