@@ -15,6 +15,8 @@ using fake::XmlRequest;
 
 namespace {
 
+using fake::AllZero;
+
 using CameraStatus = fake::DeviceSession;
 
 const char kInfo[] = "<info><mac>00:11:22:33:44:55</mac><model>C6 &amp; Co</model><version>V5.2.1</version></info>";
@@ -34,13 +36,6 @@ DeviceStatus Dirty() {
     DeviceStatus status;
     std::memset(&status, 0x5a, sizeof status);
     return status;
-}
-
-bool AllZero(const void* data, size_t size) {
-    const unsigned char* bytes = static_cast<const unsigned char*>(data);
-    for (size_t i = 0; i < size; ++i)
-        if (bytes[i] != 0) return false;
-    return true;
 }
 
 TEST_F(CameraStatus, ReadsEveryBlock) {

@@ -16,6 +16,8 @@ using fake::XmlRequest;
 
 namespace {
 
+using fake::AllZero;
+
 using CameraSettings = fake::DeviceSession;
 
 // The exact JSON request of command for admin/123456 in the user-name mode.
@@ -23,13 +25,6 @@ std::string JsonRequest(const std::string& command, const std::string& content) 
     return "{ \"header\": { \"security\": \"username\",\"username\": \"admin\",\"password\": \"123456\","
            "\"passwordencode\": 1 }, \"body\": { \"command\": \"" +
            command + "\", " + content + " } }";
-}
-
-bool AllZero(const void* data, size_t size) {
-    const unsigned char* bytes = static_cast<const unsigned char*>(data);
-    for (size_t i = 0; i < size; ++i)
-        if (bytes[i] != 0) return false;
-    return true;
 }
 
 SwitchState Switches() {

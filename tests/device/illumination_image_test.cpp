@@ -30,7 +30,6 @@ using ImageAbilities = fake::DeviceSession;
 const char* const kDays[7] = {"sunday", "monday", "tuesday", "wednesday", "thursday", "friday", "saturday"};
 
 
-
 // ---- Schedule ---------------------------------------------------------------------
 
 // Period p of day d: light (d + p) % 3, enabled on every other period, from

@@ -25,7 +25,6 @@ using PowerLostMemory = fake::DeviceSession;
 using TimingTasks = fake::DeviceSession;
 
 
-
 // ---- Power-loss memory --------------------------------------------------------
 
 TEST_F(PowerLostMemory, ReadSplitsTheOfferedValues) {

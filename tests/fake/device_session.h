@@ -51,12 +51,23 @@ std::unique_ptr<Record> Dirty() {
     return record;
 }
 
+// Fills size bytes at record with 0x5a.
+inline void Dirty(void* record, size_t size) { std::memset(record, 0x5a, size); }
+
 // True when every byte of the record is zero.
 template <class Record>
 bool AllZero(const Record& record) {
     const unsigned char* p = reinterpret_cast<const unsigned char*>(&record);
     for (size_t i = 0; i < sizeof record; ++i)
         if (p[i] != 0) return false;
+    return true;
+}
+
+// True when each of size bytes at data is zero.
+inline bool AllZero(const void* data, size_t size) {
+    const unsigned char* bytes = static_cast<const unsigned char*>(data);
+    for (size_t i = 0; i < size; ++i)
+        if (bytes[i] != 0) return false;
     return true;
 }
 

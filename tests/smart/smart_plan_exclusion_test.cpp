@@ -15,6 +15,8 @@ using fake::XmlRequest;
 
 namespace {
 
+using fake::Dirty;
+
 using SmartPlan = SmartSession;
 
 // The function table: index order, element name and plan group.
@@ -48,8 +50,6 @@ std::string FullPlan() {
     }
     return text + "</smartplan>";
 }
-
-void Dirty(void* record, size_t size) { std::memset(record, 0x5a, size); }
 
 TEST_F(SmartPlan, ReadsEveryFunctionFromItsGroup) {
     device.Queue("get.smart.plan", XmlReply(0, FullPlan()));

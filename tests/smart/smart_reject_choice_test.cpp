@@ -17,6 +17,8 @@ using fake::XmlRequest;
 
 namespace {
 
+using fake::Dirty;
+
 using SmartReject = SmartSession;
 
 // A "reject" element with every child; n varies the values.
@@ -39,8 +41,6 @@ void ExpectReject(const SmartRejectInfo& info, int channel, int n) {
     EXPECT_EQ(info.warninglightmask, static_cast<uint32_t>(400 + n));
     EXPECT_EQ(info.whistlemask, static_cast<uint32_t>(500 + n));
 }
-
-void Dirty(void* record, size_t size) { std::memset(record, 0x5a, size); }
 
 TEST_F(SmartReject, ReadsOneChannel) {
     device.Queue("get.smart.reject", XmlReply(0, RejectXml(1, "<channel>9</channel>")));

@@ -14,6 +14,7 @@
 #include "session/RZCGIConfig.h"
 
 using SmartSession = fake::DeviceSession;
+using fake::AllZero;
 
 // ---- Week schedule ----------------------------------------------------------
 
@@ -181,13 +182,4 @@ inline void ExpectLinkage(const EventHandlerConfig& l) {
     ExpectRange(l.snapTime, 3, 2, 5, "snaptime");
     EXPECT_EQ(l.whiteFlickerPresent, 1u);
     EXPECT_EQ(l.whiteFlickerLevel, 2u);
-}
-
-// True when every byte of the object is zero.
-template <class T>
-bool AllZero(const T& object) {
-    const unsigned char* bytes = reinterpret_cast<const unsigned char*>(&object);
-    for (size_t i = 0; i < sizeof object; ++i)
-        if (bytes[i] != 0) return false;
-    return true;
 }
