@@ -34,6 +34,10 @@ inline void Script(const std::string& command, std::string body) {
     reply.body = std::move(body);
     Script(command, std::move(reply));
 }
+// Queues a reply for the next request of any command that has no reply of
+// its own queued (first in, first out): the replies of an operation of
+// several requests, in the order it sends them.
+void ScriptInOrder(ScriptedReply reply);
 // Drops every queued reply and the log of sent requests.
 void ClearScript();
 

@@ -37,6 +37,11 @@ std::map<std::string, std::deque<fuzzing::ScriptedReply>>& Queues() {
     return queues;
 }
 
+std::deque<fuzzing::ScriptedReply>& InOrder() {
+    static std::deque<fuzzing::ScriptedReply> queue;
+    return queue;
+}
+
 std::vector<fuzzing::SentRequest>& Log() {
     static std::vector<fuzzing::SentRequest> log;
     return log;
@@ -84,8 +89,11 @@ namespace fuzzing {
 
 void Script(const std::string& command, ScriptedReply reply) { Queues()[command].push_back(std::move(reply)); }
 
+void ScriptInOrder(ScriptedReply reply) { InOrder().push_back(std::move(reply)); }
+
 void ClearScript() {
     Queues().clear();
+    InOrder().clear();
     Log().clear();
 }
 
@@ -172,9 +180,11 @@ CURLcode curl_easy_perform(CURL* curl) {
     Log().push_back(std::move(sent));
 
     auto queue = Queues().find(command);
-    if (queue == Queues().end() || queue->second.empty()) return CURLE_COULDNT_CONNECT;
-    fuzzing::ScriptedReply reply = std::move(queue->second.front());
-    queue->second.pop_front();
+    std::deque<fuzzing::ScriptedReply>* from =
+        queue != Queues().end() && !queue->second.empty() ? &queue->second : &InOrder();
+    if (from->empty()) return CURLE_COULDNT_CONNECT;
+    fuzzing::ScriptedReply reply = std::move(from->front());
+    from->pop_front();
     if (reply.curlCode != 0) return static_cast<CURLcode>(reply.curlCode);
 
     if (h->onHeader) {

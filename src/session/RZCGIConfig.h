@@ -69,8 +69,14 @@ public:
     static int BuildJsonBody(const char* command, const CRZString* content, CRZString* out);
     static void BuildJsonEnvelope(const CRZString* header, const CRZString* body, CRZString* out);
     void BuildJsonRequest(const char* command, const CRZString* content, CRZString* out) const;
+    // Sends a finished JSON request; a request that is not valid UTF-8 (a
+    // caller text in it) gives -1 and nothing is sent.
     int SendJsonRequest(const char* method, CRZString* request, uint32_t timeoutMs);
+    // The "error" of a JSON reply: its text (parsed: the parser's code for
+    // a text that is not JSON), or a reply already parsed.
     static int GetJsonError(const CRZString* reply);
+    static int GetJsonError(IRZJsonNode& reply);
+    static int GetJsonError(const nlohmann::json& reply);
 
     // ---- Request shapes every family uses --------------------------------
     // Sends an XML command with content and parses the reply (-4 and nothing
@@ -86,6 +92,12 @@ public:
     // reply. The transport's code, else GetJsonError of the reply.
     int CommandJson(const char* command, const CRZString& content, CRZString& reply,
                     uint32_t timeoutMs = kRequestTimeoutMs);
+    // Sends a JSON command with a content fragment and parses the reply once
+    // (-4 for a null command, nothing sent): the transport's code, the
+    // parser's code (root left null), else GetJsonError of the parsed reply,
+    // which stays in root also when its "error" is not 0.
+    int QueryJson(const char* command, const CRZString& content, IRZJsonNode& root,
+                  uint32_t timeoutMs = kRequestTimeoutMs);
 
     // ---- Families ---------------------------------------------------------
 #include "session/conversions.inc"

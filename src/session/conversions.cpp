@@ -47,6 +47,8 @@ Mask ValuesToMask(const char* list, int32_t first, int32_t width) {
 
 const char* IRZCGIConfig::BoolToText(int32_t value) { return value < 1 ? "false" : "true"; }
 
+const char* IRZCGIConfig::BoolToText(uint32_t value) { return value == 0 ? "false" : "true"; }
+
 bool IRZCGIConfig::TextToBool(const char* text) { return text && std::strcmp(text, "true") == 0; }
 
 int IRZCGIConfig::SplitText(const char* text, const char* delimiters, char (*slots)[kSplitItemSize],

@@ -63,9 +63,68 @@ bool CopyIfShorter(char* field, size_t width, const char* text) {
     return true;
 }
 
+namespace {
+
+// Length of the UTF-8 sequence that lead starts (1 to 4), or 0 for a byte
+// that starts none (a continuation byte, 0xC0, 0xC1, 0xF5 and above).
+size_t Utf8SequenceLength(unsigned char lead) {
+    if (lead < 0x80) return 1;
+    if (lead < 0xC2) return 0;
+    if (lead < 0xE0) return 2;
+    if (lead < 0xF0) return 3;
+    if (lead < 0xF5) return 4;
+    return 0;
+}
+
+// Length of the valid sequence at text[0..available), or 0 when it is not one.
+size_t Utf8Sequence(const unsigned char* text, size_t available) {
+    const size_t length = Utf8SequenceLength(text[0]);
+    if (length == 0 || length > available) return 0;
+    for (size_t i = 1; i < length; ++i)
+        if ((text[i] & 0xC0) != 0x80) return 0;
+    // The second byte's range rules out overlong forms, surrogates and
+    // code points past U+10FFFF.
+    const unsigned char lead = text[0], second = text[1];
+    if (lead == 0xE0 && second < 0xA0) return 0;
+    if (lead == 0xED && second > 0x9F) return 0;
+    if (lead == 0xF0 && second < 0x90) return 0;
+    if (lead == 0xF4 && second > 0x8F) return 0;
+    return length;
+}
+
+}  // namespace
+
+bool IsValidUtf8(const char* text, size_t length) {
+    if (!text) return length == 0;
+    const unsigned char* bytes = reinterpret_cast<const unsigned char*>(text);
+    for (size_t i = 0; i < length;) {
+        if (bytes[i] < 0x80) {
+            ++i;
+            continue;
+        }
+        const size_t n = Utf8Sequence(bytes + i, length - i);
+        if (n == 0) return false;
+        i += n;
+    }
+    return true;
+}
+
 void CopyCut(char* field, size_t width, const char* text) {
     if (!field || width == 0) return;
     size_t length = text ? strnlen(text, width - 1) : 0;
+    if (length == width - 1 && length > 0) {
+        // Cut inside a character? Up to three bytes of it lie past the cut.
+        const size_t seen = strnlen(text, width + 3);
+        if (seen > length && (static_cast<unsigned char>(text[length]) & 0xC0) == 0x80) {
+            size_t start = length;
+            while (start > 0 && length - start < 3 && (static_cast<unsigned char>(text[start]) & 0xC0) == 0x80)
+                --start;
+            const unsigned char* bytes = reinterpret_cast<const unsigned char*>(text);
+            // Only a valid text loses its partial character; other bytes are cut as they are.
+            if (Utf8Sequence(bytes + start, seen - start) > length - start && IsValidUtf8(text, start))
+                length = start;
+        }
+    }
     if (length) std::memcpy(field, text, length);
     field[length] = '\0';
 }

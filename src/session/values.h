@@ -25,10 +25,16 @@ std::string JsonField(const char (&field)[N]) { return JsonEscape(field, N); }
 bool CopyIfShorter(char* field, size_t width, const char* text);
 template <size_t N>
 bool CopyIfShorter(char (&field)[N], const char* text) { return CopyIfShorter(field, N, text); }
-// Copies at most width - 1 characters of text and a terminator.
+// Copies at most width - 1 bytes of text and a terminator. A valid UTF-8
+// text is cut at a character boundary (a character that does not fit whole
+// is dropped), so that what was read can be sent back in a JSON request.
 void CopyCut(char* field, size_t width, const char* text);
 template <size_t N>
 void CopyCut(char (&field)[N], const char* text) { CopyCut(field, N, text); }
+
+// True when length bytes at text are valid UTF-8 (RFC 3629: no overlong
+// forms, no surrogates, nothing past U+10FFFF).
+bool IsValidUtf8(const char* text, size_t length);
 
 // atoi with range checking: atoi's result for every text whose number fits
 // 32 bits; a number beyond the range gives the nearest limit; null gives 0.

@@ -33,6 +33,14 @@ TEST(BoolToText, BelowOneIsFalse) {
     for (const auto& c : cases) EXPECT_STREQ(IRZCGIConfig::BoolToText(c.value), c.text) << c.value;
 }
 
+TEST(BoolToText, UnsignedFlagIsTrueWhenNotZero) {
+    const struct {
+        uint32_t value;
+        const char* text;
+    } cases[] = {{0u, "false"}, {1u, "true"}, {0x7FFFFFFFu, "true"}, {0x80000000u, "true"}, {0xFFFFFFFFu, "true"}};
+    for (const auto& c : cases) EXPECT_STREQ(IRZCGIConfig::BoolToText(c.value), c.text) << c.value;
+}
+
 TEST(TextToBool, OnlyExactTrue) {
     EXPECT_TRUE(IRZCGIConfig::TextToBool("true"));
     for (const char* text : {"True", "TRUE", "true ", " true", "truex", "1", "", "false", "yes"}) {

@@ -1,0 +1,111 @@
+// One JSON command read from one parse of its reply, and the UTF-8 rule of
+// every JSON request.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "fake/device_session.h"
+#include "session/RZCGIConfig.h"
+
+namespace {
+
+using fake::JsonReply;
+
+class JsonQuery : public fake::DeviceSession {};
+
+TEST_F(JsonQuery, ParsedReplyAndItsError) {
+    const struct {
+        std::string reply;
+        int rc;
+        bool parsed;  // root holds the reply
+    } cases[] = {
+        {JsonReply(0, {{"content", {{"a", 1}}}}), 0, true},
+        {R"({"body":{"error":8,"content":{"a":2}}})", 8, true},
+        {R"({"error":0,"body":{"error":7}})", 0, true},
+        {R"({"content":{}})", RZCGI_ERR_FAILED, true},
+        {R"({"error":4294967296})", RZCGI_ERR_FAILED, true},  // no int: missing
+        {"{broken", RZCGI_ERR_JSON_PARSE, false},
+        {"", RZCGI_ERR_JSON_PARSE, false},
+    };
+    for (const auto& c : cases) {
+        device.Queue("g.thing", c.reply);
+        IRZJsonNode root;
+        EXPECT_EQ(Session().QueryJson("g.thing", CRZString("\"content\": { }"), root), c.rc) << c.reply;
+        EXPECT_EQ(root.IsObject(), c.parsed) << c.reply;
+    }
+    ASSERT_EQ(device.Count(), sizeof cases / sizeof cases[0]);
+    EXPECT_EQ(Body(0),
+              "{ \"header\": { \"security\": \"username\",\"username\": \"admin\",\"password\": \"123456\","
+              "\"passwordencode\": 1 }, \"body\": { \"command\": \"g.thing\", \"content\": { } } }");
+
+    device.Queue("g.thing", R"({"error":0,"content":{"a":5}})");
+    IRZJsonNode root;
+    ASSERT_EQ(Session().QueryJson("g.thing", CRZString("\"content\": { }"), root), 0);
+    int a = 0;
+    EXPECT_TRUE(root.GetChild("content").Exchange("a", a, false));
+    EXPECT_EQ(a, 5);
+}
+
+TEST_F(JsonQuery, TransportFailureAndNullCommand) {
+    device.Queue("g.thing", fake::Reply{500, {}, "{}"});
+    IRZJsonNode root;
+    EXPECT_EQ(Session().QueryJson("g.thing", CRZString("\"content\": { }"), root), 500);
+    EXPECT_FALSE(root.IsObject());
+    device.ClearLog();
+    EXPECT_EQ(Session().QueryJson(nullptr, CRZString("\"content\": { }"), root), RZCGI_ERR_ARGUMENT);
+    EXPECT_NO_REQUEST(device);
+}
+
+TEST_F(JsonQuery, ParsedErrorAgreesWithTheTextRule) {
+    const char* replies[] = {R"({"error":0})",         R"({"error":5,"body":{"error":0}})", R"({"body":{"error":7}})",
+                             R"({"error":3,"body":{}})", R"({"error":"0"})",                R"({"error":2.0})",
+                             R"({"error":2.5})",        R"([1,2])",                         R"({"error":-2147483648})"};
+    for (const char* reply : replies) {
+        CRZString text(reply);
+        const int expected = IRZCGIConfig::GetJsonError(&text);
+        IRZJsonNode node;
+        ASSERT_EQ(node.Parse(reply), 0);
+        EXPECT_EQ(IRZCGIConfig::GetJsonError(node), expected) << reply;
+        EXPECT_EQ(IRZCGIConfig::GetJsonError(nlohmann::json::parse(reply)), expected) << reply;
+    }
+}
+
+TEST_F(JsonQuery, RequestThatIsNotUtf8IsNotSent) {
+    CRZString reply;
+    const char* contents[] = {"\"content\": { \"name\": \"\xC3\" }", "\"content\": { \"name\": \"\xFF\" }",
+                              "\"content\": { \"name\": \"\xED\xA0\x80\" }"};
+    for (const char* content : contents) {
+        EXPECT_EQ(Session().CommandJson("s.thing", CRZString(content), reply), RZCGI_ERR_FAILED);
+        IRZJsonNode root;
+        EXPECT_EQ(Session().QueryJson("s.thing", CRZString(content), root), RZCGI_ERR_FAILED);
+    }
+    EXPECT_NO_REQUEST(device);
+    // Valid multi-byte text goes out as it is.
+    device.Queue("s.thing", JsonReply(0));
+    EXPECT_EQ(Session().CommandJson("s.thing", CRZString("\"content\": { \"name\": \"\xE4\xB8\xAD\" }"), reply), 0);
+    EXPECT_NE(Body(0).find("\"name\": \"\xE4\xB8\xAD\""), std::string::npos);
+}
+
+TEST(JsonHeader, UserNameOrPasswordNotUtf8RefusesEveryJsonRequest) {
+    const struct {
+        const char* user;
+        const char* password;
+    } cases[] = {{"adm\xC3", "123456"}, {"admin", "12\xFF" "34"}};
+    for (const auto& c : cases) {
+        fake::FakeDevice device;
+        RZCGIHandle handle = nullptr;
+        ASSERT_EQ(RZCGIConfigCreate(&handle, device.Url(c.user, c.password).c_str()), 0);
+        device.ClearLog();
+        CRZString reply;
+        EXPECT_EQ(static_cast<IRZCGIConfig*>(handle)->CommandJson("g.thing", CRZString("\"content\": { }"), reply),
+                  RZCGI_ERR_FAILED);
+        EXPECT_NO_REQUEST(device);
+        // XML requests carry the bytes escaped as they are.
+        device.Queue("get.thing", fake::XmlReply(0, ""));
+        EXPECT_EQ(static_cast<IRZCGIConfig*>(handle)->CommandXml("get.thing", CRZString("")), 0);
+        RZCGIConfigDelete(handle);
+    }
+}
+
+}  // namespace
