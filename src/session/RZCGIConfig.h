@@ -98,6 +98,10 @@ public:
     // which stays in root also when its "error" is not 0.
     int QueryJson(const char* command, const CRZString& content, IRZJsonNode& root,
                   uint32_t timeoutMs = kRequestTimeoutMs);
+    // The same into a plain nlohmann::json (ParseJson), for the operations
+    // built on it; a reply that is no JSON gives the parser's code too.
+    int QueryJson(const char* command, const CRZString& content, nlohmann::json& root,
+                  uint32_t timeoutMs = kRequestTimeoutMs);
 
     // ---- Families ---------------------------------------------------------
 #include "session/conversions.inc"

@@ -128,3 +128,18 @@ int IRZCGIConfig::CommandJson(const char* command, const CRZString& content, CRZ
     if (rc != 0) return rc;
     return GetJsonError(&reply);
 }
+
+int IRZCGIConfig::QueryJson(const char* command, const CRZString& content, nlohmann::json& root,
+                            uint32_t timeoutMs) {
+    root = nullptr;
+    if (!command) return RZCGI_ERR_ARGUMENT;  // nothing to send
+    CRZString request;
+    BuildJsonRequest(command, &content, &request);
+    int rc = SendJsonRequest("POST", &request, timeoutMs);
+    if (rc != 0) return rc;
+    if (ParseJson(request.str(), root) != 0) {
+        root = nullptr;
+        return RZ_JSON_PARSE_FAILED;
+    }
+    return GetJsonError(root);
+}

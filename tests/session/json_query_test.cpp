@@ -33,8 +33,12 @@ TEST_F(JsonQuery, ParsedReplyAndItsError) {
         IRZJsonNode root;
         EXPECT_EQ(Session().QueryJson("g.thing", CRZString("\"content\": { }"), root), c.rc) << c.reply;
         EXPECT_EQ(root.IsObject(), c.parsed) << c.reply;
+        device.Queue("g.thing", c.reply);
+        nlohmann::json plain = "kept";
+        EXPECT_EQ(Session().QueryJson("g.thing", CRZString("\"content\": { }"), plain), c.rc) << c.reply;
+        EXPECT_EQ(plain.is_object(), c.parsed) << c.reply;
     }
-    ASSERT_EQ(device.Count(), sizeof cases / sizeof cases[0]);
+    ASSERT_EQ(device.Count(), 2 * (sizeof cases / sizeof cases[0]));
     EXPECT_EQ(Body(0),
               "{ \"header\": { \"security\": \"username\",\"username\": \"admin\",\"password\": \"123456\","
               "\"passwordencode\": 1 }, \"body\": { \"command\": \"g.thing\", \"content\": { } } }");
