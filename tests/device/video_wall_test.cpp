@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "device/device_support.h"
 #include "fake/device_session.h"
 #include "fake/fake_device.h"
 #include "rzcgi/device/video_wall.h"
@@ -479,9 +480,9 @@ TEST_F(VideoWall, ModifyOutputSendsIdNameAndResolutionOnly) {
 // A caller text that is not valid UTF-8 cannot go into a JSON request: -1,
 // nothing sent. Valid multi-byte texts go out as they are.
 TEST_F(VideoWall, InvalidUtf8TextsSendNothing) {
-    const char* const texts[] = {"\xff", "caf\xc3", "\xed\xa0\x80", "\xc0\xaf"};
-    for (const char* text : texts) {
-        SCOPED_TRACE(testing::PrintToString(std::string(text)));
+    for (const std::string& invalid : InvalidUtf8Texts()) {
+        SCOPED_TRACE(testing::PrintToString(invalid));
+        const char* text = invalid.c_str();
         for (int field = 0; field < 5; ++field) {
             WallBindDevice remote{};
             Set(remote.ip, "10.0.0.1");
