@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 
 #include "rzcgi/device/video_wall.h"
@@ -160,11 +161,12 @@ int IRZCGIConfig::GetWallWindowConfig(WallWindowList* list) {
     if (rc != 0) return rc;
     rc = FindOutputList(root, outputs);
     if (rc != 0) return rc;
-    // Counted first, so that the array is allocated once at its final size.
+    // Counted first, so that the array is allocated once at its final size;
+    // it is released again should reading throw.
     const uint32_t count = CountWindowOutputs(outputs);
-    WallWindowOutput* entries = nullptr;
+    std::unique_ptr<WallWindowOutput, void (*)(void*)> entries(nullptr, std::free);
     if (count > 0) {
-        entries = static_cast<WallWindowOutput*>(std::calloc(count, sizeof(WallWindowOutput)));
+        entries.reset(static_cast<WallWindowOutput*>(std::calloc(count, sizeof(WallWindowOutput))));
         if (!entries) {
             list->count = 0;
             list->entries = nullptr;
@@ -173,7 +175,7 @@ int IRZCGIConfig::GetWallWindowConfig(WallWindowList* list) {
     }
     for (uint32_t i = 0; i < count; ++i) {
         IRZJsonNode entry = outputs.GetChild(static_cast<size_t>(i));
-        WallWindowOutput& output = entries[i];
+        WallWindowOutput& output = entries.get()[i];
         ReadMembers(entry, &output, kOutputMembers);
         IRZJsonNode channels = entry.GetChild("channel");
         for (int k = 0; k < RZCGI_WALL_WINDOW_CHANNELS; ++k) {
@@ -183,7 +185,7 @@ int IRZCGIConfig::GetWallWindowConfig(WallWindowList* list) {
         }
     }
     list->count = count;
-    list->entries = entries;
+    list->entries = entries.release();
     return 0;
 }
 
