@@ -1,0 +1,410 @@
+// The alarm families of a recorder or camera under the fuzzer: alarm kinds
+// (ability and enable packs), network alarm inputs, alarm outputs and their
+// states, light deterrence with warning light and whistle, and disarming
+// (XML and JSON).
+//
+// Caller records sit in heap blocks of exactly their size filled with a
+// pattern; a writer's record comes from the argument bytes and must come
+// back unchanged, with every request it sent well-formed; a reader must
+// terminate the texts it fills, keep its counts within their capacity and
+// leave alone what it does not own.
+
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "RZBase/RZXml.h"
+#include "rzcgi/blocks.h"
+#include "rzcgi/device/alarm_ability.h"
+#include "rzcgi/device/alarm_disarming.h"
+#include "rzcgi/device/alarm_inputs.h"
+#include "rzcgi/device/alarm_outputs.h"
+#include "rzcgi/device/light_deterrence.h"
+#include "session/RZCGIConfig.h"
+#include "support/exports.h"
+
+FUZZ_NO_TEXTS(AlarmTypeTable);
+FUZZ_NO_TEXTS(LightDeterConfig);
+FUZZ_NO_TEXTS(WarningLightStatus);
+FUZZ_NO_TEXTS(NetAlarmInPortList);
+FUZZ_NO_TEXTS(uint32_t);
+
+template <>
+struct fuzzing::Texts<NetAlarmInBase> {
+    template <class F>
+    static void Each(NetAlarmInBase& r, F&& f) {
+        f(r.name);
+    }
+};
+template <>
+struct fuzzing::Texts<NetAlarmInConfig> {
+    template <class F>
+    static void Each(NetAlarmInConfig& r, F&& f) {
+        fuzzing::Texts<NetAlarmInBase>::Each(r.base, f);
+    }
+};
+template <>
+struct fuzzing::Texts<NetAlarmInList> {
+    template <class F>
+    static void Each(NetAlarmInList& r, F&& f) {
+        for (NetAlarmInBase& input : r.inputs) fuzzing::Texts<NetAlarmInBase>::Each(input, f);
+    }
+};
+template <>
+struct fuzzing::Texts<AlarmOutInfo> {
+    template <class F>
+    static void Each(AlarmOutInfo& r, F&& f) {
+        f(r.type), f(r.name), f(r.status);
+    }
+};
+template <>
+struct fuzzing::Texts<AlarmOutList> {
+    template <class F>
+    static void Each(AlarmOutList& r, F&& f) {
+        for (AlarmOutInfo& output : r.outputs) fuzzing::Texts<AlarmOutInfo>::Each(output, f);
+    }
+};
+template <>
+struct fuzzing::Texts<AlarmOutStatus> {
+    template <class F>
+    static void Each(AlarmOutStatus& r, F&& f) {
+        f(r.status);
+    }
+};
+
+namespace {
+
+using fuzzing::Args;
+using fuzzing::Record;
+
+// ---- Shared checks of this group ------------------------------------------------
+
+// The record's bytes, to compare with after the call.
+template <class T>
+std::string BytesOf(const T& record) {
+    return std::string(reinterpret_cast<const char*>(&record), sizeof record);
+}
+template <class T>
+bool Holds(const T& record, const std::string& bytes) {
+    return bytes.size() == sizeof record && std::memcmp(bytes.data(), &record, sizeof record) == 0;
+}
+
+bool AllZero(const void* data, size_t size) {
+    const unsigned char* bytes = static_cast<const unsigned char*>(data);
+    for (size_t i = 0; i < size; ++i)
+        if (bytes[i] != 0) return false;
+    return true;
+}
+template <class T>
+bool AllZero(const T& record) {
+    return AllZero(&record, sizeof record);
+}
+
+template <class V>
+bool IsFlag(V value) {
+    return value == 0 || value == 1;
+}
+
+// A writer's record of the fuzzer's choosing: every byte from the arguments.
+template <class T>
+void Fill(Args& args, T& record) {
+    unsigned char* bytes = reinterpret_cast<unsigned char*>(&record);
+    for (size_t i = 0; i < sizeof record; ++i) bytes[i] = args.Byte();
+}
+
+// A caller's text from the arguments: a length byte, then the text.
+std::string Text(Args& args) {
+    std::string text(args.Byte() % 48, '\0');
+    for (char& c : text) c = static_cast<char>(args.Byte());
+    return text.c_str();  // up to the first zero byte
+}
+
+bool NothingSent() { return fuzzing::Sent().empty(); }
+
+// Every request sent is a well-formed document (a caller text in it was
+// escaped): each XML body parses as XML, each JSON body as JSON.
+void CheckRequests() {
+    for (const fuzzing::SentRequest& request : fuzzing::Sent()) {
+        const std::string& body = request.body;
+        if (!body.empty() && body[0] == '<') {
+            XmlTree tree(CRZXmlNode::ParseXml(body.data(), body.size()));
+            FUZZ_CHECK(tree != nullptr);
+        } else {
+            FUZZ_CHECK(nlohmann::json::accept(body));
+        }
+    }
+}
+
+// A week schedule its cleared record got: at most six periods a day
+// counted, flags 0 or 1, and of the times only hour, minute and second
+// written.
+void CheckSchedule(const ScheduleConfig& schedule) {
+    FUZZ_CHECK(schedule.count <= RZCGI_SCHEDULE_PERIODS);
+    for (const auto& day : schedule.week.days) {
+        for (const ScheduleSlot& slot : day) {
+            FUZZ_CHECK(IsFlag(slot.enabled));
+            for (const CGITime* time : {&slot.start, &slot.end}) {
+                FUZZ_CHECK(time->year == 0 && time->month == 0 && time->day == 0);
+                FUZZ_CHECK(time->unused1 == 0 && time->unused2 == 0);
+            }
+        }
+    }
+}
+
+// A linkage its cleared record got: every flag 0 or 1, PTZ action types
+// and the flicker level within their tables, the address ranges either
+// zero or the fixed table.
+void CheckLinkage(const EventHandlerConfig& c) {
+    for (uint32_t flag : {c.alarmOutAvailable, c.alarmOut, c.messagePresent, c.message, c.emailPresent, c.email,
+                          c.recordPresent, c.record, c.ptzActPresent, c.ptzAct, c.smartLightPresent,
+                          c.smartLightSupport, c.smartLight, c.tourPresent, c.tour, c.buzzerPresent, c.buzzer,
+                          c.snapPresent, c.snap, c.snapTimePresent, c.whiteFlickerPresent})
+        FUZZ_CHECK(IsFlag(flag));
+    FUZZ_CHECK(c.whiteFlickerLevel <= 3);
+    for (const PtzLink& link : c.ptzLinks) FUZZ_CHECK(link.type <= 3);
+    static const PtzAddrRange kRanges[RZCGI_PTZ_ADDR_RANGES] = {{0, 0, 0}, {1, 0, 255}, {2, 0, 4}, {3, 0, 255}};
+    FUZZ_CHECK(AllZero(c.ptzAddrRanges) || std::memcmp(c.ptzAddrRanges, kRanges, sizeof kRanges) == 0);
+}
+
+// An argument the call refuses (-4): nothing sent, the record untouched.
+template <class T>
+void CheckRefused(int rc, const T& record, const std::string& before) {
+    FUZZ_CHECK(rc == RZCGI_ERR_ARGUMENT);
+    FUZZ_CHECK(NothingSent());
+    FUZZ_CHECK(Holds(record, before));
+}
+
+// ---- Alarm kinds -------------------------------------------------------------------
+
+// Both pack readers clear all 64 entries; the kinds past the 21 the device
+// reports stay zero, and a failure leaves the whole table zero.
+void RunPackRead(RZCGIHandle handle, Args& args, int (*read)(RZCGIHandle, int, AlarmTypeTable*)) {
+    Record<AlarmTypeTable> table;
+    const std::string before = BytesOf(*table);
+    const int channel = args.Channel();
+    const int rc = read(handle, channel, table.get());
+    if (channel < 0) return CheckRefused(rc, *table, before);
+    FUZZ_CHECK(AllZero(&table->entries[RZCGI_ALARM_KINDS], RZCGI_ALARM_TABLE_SIZE - RZCGI_ALARM_KINDS));
+    if (rc != 0) FUZZ_CHECK(AllZero(*table));
+}
+
+}  // namespace
+
+FUZZ_EXPORT(RZCGIConfigGetAlarmAbility) { RunPackRead(handle, args, RZCGIConfigGetAlarmAbility); }
+
+FUZZ_EXPORT(RZCGIConfigGetAlarmEnable) { RunPackRead(handle, args, RZCGIConfigGetAlarmEnable); }
+
+FUZZ_EXPORT(RZCGIConfigSetAlarmEnable) {
+    Record<AlarmTypeTable> table;
+    const int channel = args.Channel();
+    Fill(args, *table);
+    const std::string before = BytesOf(*table);
+    const int rc = RZCGIConfigSetAlarmEnable(handle, channel, table.get());
+    FUZZ_CHECK(Holds(*table, before));
+    if (channel < 0) return CheckRefused(rc, *table, before);
+    CheckRequests();
+}
+
+// ---- Network alarm inputs ----------------------------------------------------------
+
+FUZZ_EXPORT(RZCGIConfigGetNetAlarmin) {
+    Record<NetAlarmInConfig> config;
+    const std::string before = BytesOf(*config);
+    const int index = args.Channel();
+    const int rc = RZCGIConfigGetNetAlarmin(handle, index, config.get());
+    if (index < 0) return CheckRefused(rc, *config, before);
+    config.CheckTexts();
+    FUZZ_CHECK(IsFlag(config->base.enable));
+    CheckSchedule(config->schedule);
+    CheckLinkage(config->handler);
+}
+
+FUZZ_EXPORT(RZCGIConfigSetNetAlarmin) {
+    Record<NetAlarmInConfig> config;
+    const int index = args.Channel();
+    Fill(args, *config);
+    const std::string before = BytesOf(*config);
+    const int rc = RZCGIConfigSetNetAlarmin(handle, index, config.get());
+    FUZZ_CHECK(Holds(*config, before));
+    if (index < 0) return CheckRefused(rc, *config, before);
+    CheckRequests();
+}
+
+FUZZ_EXPORT(RZCGIConfigGetNetAlarminStatus) {
+    const uint32_t kUnset = 0xa5a5a5a5u;
+    Record<uint32_t> active;
+    *active = kUnset;
+    const std::string before = BytesOf(*active);
+    const int index = args.Channel();
+    const int rc = RZCGIConfigGetNetAlarminStatus(handle, index, active.get());
+    if (index < 0) return CheckRefused(rc, *active, before);
+    // Set to 0 or 1 only by a reply holding "status".
+    FUZZ_CHECK(*active == kUnset || (rc == 0 && IsFlag(*active)));
+}
+
+// The entries are not cleared: those the walk did not reach keep the
+// caller's bytes.
+FUZZ_EXPORT(RZCGIConfigGetNetAlarminBaseAll) {
+    Record<NetAlarmInList> list;
+    Record<NetAlarmInList> copy;
+    std::memcpy(copy.get(), list.get(), sizeof *copy);
+    const int rc = RZCGIConfigGetNetAlarminBaseAll(handle, list.get());
+    FUZZ_CHECK(list->count <= RZCGI_NET_ALARMIN_MAX);
+    if (rc != 0) FUZZ_CHECK(list->count == 0);
+    list.CheckTexts();
+    for (uint32_t i = list->count; i < RZCGI_NET_ALARMIN_MAX; ++i)
+        FUZZ_CHECK(std::memcmp(&list->inputs[i], &copy->inputs[i], sizeof list->inputs[i]) == 0);
+}
+
+FUZZ_EXPORT(RZCGIConfigGetNetAlarminPortNum) {
+    Record<NetAlarmInPortList> list;
+    const int rc = RZCGIConfigGetNetAlarminPortNum(handle, list.get());
+    FUZZ_CHECK(list->count <= RZCGI_NET_ALARMIN_MAX);
+    if (rc != 0) FUZZ_CHECK(AllZero(*list));
+    FUZZ_CHECK(AllZero(&list->ports[list->count], (RZCGI_NET_ALARMIN_MAX - list->count) * sizeof list->ports[0]));
+}
+
+// ---- Alarm outputs -------------------------------------------------------------------
+
+namespace {
+
+// The 1-based channel of an output command: -8 .. 247, both ends of 1 .. 128.
+int OutputChannel(Args& args) { return static_cast<int>(args.Byte()) - 8; }
+
+}  // namespace
+
+FUZZ_EXPORT(RZCGIConfigGetAlarmOutConfig) {
+    Record<AlarmOutList> list;
+    const int rc = RZCGIConfigGetAlarmOutConfig(handle, list.get());
+    FUZZ_CHECK(list->count <= RZCGI_ALARM_OUT_MAX);
+    if (rc != 0) FUZZ_CHECK(AllZero(*list));
+    list.CheckTexts();
+    FUZZ_CHECK(AllZero(&list->outputs[list->count], (RZCGI_ALARM_OUT_MAX - list->count) * sizeof list->outputs[0]));
+}
+
+FUZZ_EXPORT(RZCGIConfigSetAlarmOutConfig) {
+    Record<AlarmOutInfo> info;
+    Fill(args, *info);
+    const std::string before = BytesOf(*info);
+    RZCGIConfigSetAlarmOutConfig(handle, info.get());
+    FUZZ_CHECK(Holds(*info, before));
+    CheckRequests();
+}
+
+FUZZ_EXPORT(RZCGISetAlarmOutSwitch) {
+    const int channel = OutputChannel(args);
+    const int port = args.I32();
+    const int on = args.I32();
+    const int rc = RZCGISetAlarmOutSwitch(handle, channel, port, on);
+    if (channel < 1 || channel > 128) FUZZ_CHECK(rc == RZCGI_ERR_FAILED && NothingSent());
+    CheckRequests();
+}
+
+FUZZ_EXPORT(RZCGIGetAlarmStatus) {
+    Record<AlarmOutStatus> status;
+    const std::string before = BytesOf(*status);
+    const int channel = OutputChannel(args);
+    const int rc = RZCGIGetAlarmStatus(handle, channel, status.get());
+    if (channel < 1 || channel > 128) {
+        FUZZ_CHECK(rc == RZCGI_ERR_FAILED && NothingSent() && Holds(*status, before));
+        return;
+    }
+    status.CheckTexts();
+    if (rc != 0) FUZZ_CHECK(AllZero(*status));
+}
+
+// The list is emptied first; every entry holds a terminated state text.
+FUZZ_EXPORT(RZCGIGetAllAlarmStatus) {
+    std::vector<AlarmOutStatus> list(args.Byte() % 3);
+    for (AlarmOutStatus& entry : list) std::memset(&entry, fuzzing::kPattern, sizeof entry);
+    const size_t before = list.size();
+    const int channel = OutputChannel(args);
+    const int rc = RZCGIGetAllAlarmStatus(handle, channel, &list);
+    if (channel < 1 || channel > 128) {
+        FUZZ_CHECK(rc == RZCGI_ERR_FAILED && NothingSent() && list.size() == before);
+        return;
+    }
+    FUZZ_CHECK(list.size() <= RZCGI_ALARM_STATUS_MAX);
+    if (rc != 0) FUZZ_CHECK(list.empty());
+    for (AlarmOutStatus& entry : list) fuzzing::CheckTexts(entry);
+}
+
+// ---- Light deterrence, warning light and whistle ---------------------------------
+
+FUZZ_EXPORT(RZCGIConfigGetLightDeter) {
+    Record<LightDeterConfig> config;
+    const std::string before = BytesOf(*config);
+    const int channel = args.Channel();
+    const int rc = RZCGIConfigGetLightDeter(handle, channel, config.get());
+    if (channel < 0) return CheckRefused(rc, *config, before);
+    FUZZ_CHECK(IsFlag(config->enabled));
+    CheckSchedule(config->schedule);
+}
+
+// A schedule that fails the check is refused before anything goes out.
+FUZZ_EXPORT(RZCGIConfigSetLightDeter) {
+    Record<LightDeterConfig> config;
+    const int channel = args.Channel();
+    Fill(args, *config);
+    const std::string before = BytesOf(*config);
+    const bool valid = IRZCGIConfig::CheckScheduleConfig(&config->schedule) == 0;
+    const int rc = RZCGIConfigSetLightDeter(handle, channel, config.get());
+    FUZZ_CHECK(Holds(*config, before));
+    if (channel < 0 || !valid) return CheckRefused(rc, *config, before);
+    CheckRequests();
+}
+
+FUZZ_EXPORT(RZCGIConfigGetWarnningLightWhistle) {
+    Record<WarningLightStatus> status;
+    const std::string before = BytesOf(*status);
+    const int channel = args.Channel();
+    const int rc = RZCGIConfigGetWarnningLightWhistle(handle, channel, status.get());
+    if (channel < 0) return CheckRefused(rc, *status, before);
+    FUZZ_CHECK(IsFlag(status->warningLight) && IsFlag(status->whistle));
+    FUZZ_CHECK(IsFlag(status->warningLightPresent) && IsFlag(status->whistlePresent));
+    if (rc != 0) FUZZ_CHECK(AllZero(*status));
+}
+
+FUZZ_EXPORT(RZCGIConfigSetWarnningLight) {
+    const int channel = args.Channel();
+    const int rc = RZCGIConfigSetWarnningLight(handle, channel);
+    if (channel < 0) FUZZ_CHECK(rc == RZCGI_ERR_ARGUMENT && NothingSent());
+    CheckRequests();
+}
+
+FUZZ_EXPORT(RZCGIConfigSetWhistle) {
+    const int channel = args.Channel();
+    const int rc = RZCGIConfigSetWhistle(handle, channel);
+    if (channel < 0) FUZZ_CHECK(rc == RZCGI_ERR_ARGUMENT && NothingSent());
+    CheckRequests();
+}
+
+// ---- Alarm disarming -------------------------------------------------------------------
+
+FUZZ_EXPORT(RZCGIGetAlmDisarm) {
+    const uint32_t kUnset = 0xa5a5a5a5u;
+    Record<uint32_t> version;
+    *version = kUnset;
+    const int rc = RZCGIGetAlmDisarm(handle, version.get());
+    if (rc != 0) FUZZ_CHECK(*version == kUnset);
+}
+
+// Texts of the fuzzer's choosing (the channel may be null): every request
+// sent is JSON, a text that is not UTF-8 sends nothing.
+FUZZ_EXPORT(RZCGISetAlmDisarm) {
+    const int mode = args.I32();
+    const bool nullChannel = args.Flag();
+    const std::string channel = Text(args);
+    const std::string start = Text(args);
+    const std::string end = Text(args);
+    RZCGISetAlmDisarm(handle, mode, nullChannel ? nullptr : channel.c_str(), start.c_str(), end.c_str());
+    CheckRequests();
+}
+
+FUZZ_EXPORT(RZCGIGetAlmDisarmNumber) {
+    CRZString channels("caller's text");
+    const int rc = RZCGIGetAlmDisarmNumber(handle, &channels);
+    FUZZ_CHECK(std::strlen(channels.c_str()) <= channels.Length());
+    if (rc == RZCGI_ERR_FAILED && channels != "caller's text") FUZZ_CHECK(channels.IsEmpty());
+}

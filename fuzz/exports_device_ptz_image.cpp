@@ -1,0 +1,281 @@
+// The PTZ and picture families under the fuzzer: power-loss memory and timed
+// tasks, presets, 3D positioning and the lens wiper, illumination schedule
+// and settings, and the image abilities (XML and JSON).
+//
+// Caller records sit in heap blocks of exactly their size filled with a
+// pattern; a writer's record comes from the argument bytes and must come
+// back unchanged, with every request it sent well-formed; a reader that
+// clears its record must leave zero whatever the reply does not fill, and
+// every number it writes must stay within what the header promises.
+
+#include <cstdint>
+#include <cstring>
+#include <string>
+
+#include "RZBase/RZXml.h"
+#include "rzcgi/device/illumination_image.h"
+#include "rzcgi/device/ptz_presets.h"
+#include "rzcgi/device/ptz_timed_tasks.h"
+#include "session/RZCGIConfig.h"
+#include "support/exports.h"
+
+FUZZ_NO_TEXTS(PowerLostMemoryConfig);
+FUZZ_NO_TEXTS(PtzTimingTaskConfig);
+FUZZ_NO_TEXTS(WiperConfig);
+FUZZ_NO_TEXTS(IlluminationSchedule);
+FUZZ_NO_TEXTS(IlluminationConfig);
+FUZZ_NO_TEXTS(ImageAbility);
+
+template <>
+struct fuzzing::Texts<PtzPreset> {
+    template <class F>
+    static void Each(PtzPreset& r, F&& f) {
+        f(r.presetname);
+    }
+};
+
+namespace {
+
+using fuzzing::Args;
+using fuzzing::Record;
+
+// ---- Shared checks of this group ------------------------------------------------
+
+// The record's bytes, to compare with after the call.
+template <class T>
+std::string BytesOf(const T& record) {
+    return std::string(reinterpret_cast<const char*>(&record), sizeof record);
+}
+template <class T>
+bool Holds(const T& record, const std::string& bytes) {
+    return bytes.size() == sizeof record && std::memcmp(bytes.data(), &record, sizeof record) == 0;
+}
+
+bool AllZero(const void* data, size_t size) {
+    const unsigned char* bytes = static_cast<const unsigned char*>(data);
+    for (size_t i = 0; i < size; ++i)
+        if (bytes[i] != 0) return false;
+    return true;
+}
+template <class T>
+bool AllZero(const T& record) {
+    return AllZero(&record, sizeof record);
+}
+
+template <class V>
+bool IsFlag(V value) {
+    return value == 0 || value == 1;
+}
+
+// A writer's record of the fuzzer's choosing: every byte from the arguments.
+template <class T>
+void Fill(Args& args, T& record) {
+    unsigned char* bytes = reinterpret_cast<unsigned char*>(&record);
+    for (size_t i = 0; i < sizeof record; ++i) bytes[i] = args.Byte();
+}
+
+bool NothingSent() { return fuzzing::Sent().empty(); }
+
+// Every request sent is a well-formed document (a caller text in it was
+// escaped): each XML body parses as XML, each JSON body as JSON.
+void CheckRequests() {
+    for (const fuzzing::SentRequest& request : fuzzing::Sent()) {
+        const std::string& body = request.body;
+        if (!body.empty() && body[0] == '<') {
+            XmlTree tree(CRZXmlNode::ParseXml(body.data(), body.size()));
+            FUZZ_CHECK(tree != nullptr);
+        } else {
+            FUZZ_CHECK(nlohmann::json::accept(body));
+        }
+    }
+}
+
+// An argument the call refuses (-4): nothing sent, the record untouched.
+template <class T>
+void CheckRefused(int rc, const T& record, const std::string& before) {
+    FUZZ_CHECK(rc == RZCGI_ERR_ARGUMENT);
+    FUZZ_CHECK(NothingSent());
+    FUZZ_CHECK(Holds(record, before));
+}
+
+// A time of day a reader filled: the date and the unused fields stay zero.
+void CheckTimeOfDay(const CGITime& time, bool withSeconds) {
+    FUZZ_CHECK(time.year == 0 && time.month == 0 && time.day == 0);
+    FUZZ_CHECK(time.unused1 == 0 && time.unused2 == 0);
+    if (!withSeconds) FUZZ_CHECK(time.second == 0);
+}
+
+// A reader of a cleared record on a channel of the fuzzer's choosing: a
+// negative one is refused with nothing sent; a failed read leaves zero
+// (when zeroOnFailure). The checks of what it filled follow in check.
+template <class T, class Read, class Check>
+void RunChannelRead(Args& args, Read&& read, bool zeroOnFailure, Check&& check) {
+    Record<T> record;
+    const std::string before = BytesOf(*record);
+    const int channel = args.Channel();
+    const int rc = read(channel, record.get());
+    if (channel < 0) return CheckRefused(rc, *record, before);
+    if (rc != 0 && zeroOnFailure) FUZZ_CHECK(AllZero(*record));
+    check(*record);
+}
+
+// A writer's run: the record from the arguments, unchanged by the call;
+// a negative channel is refused with nothing sent.
+template <class T, class Write>
+void RunChannelWrite(Args& args, Write&& write) {
+    Record<T> record;
+    const int channel = args.Channel();
+    Fill(args, *record);
+    const std::string before = BytesOf(*record);
+    const int rc = write(channel, record.get());
+    FUZZ_CHECK(Holds(*record, before));
+    if (channel < 0) return CheckRefused(rc, *record, before);
+    CheckRequests();
+}
+
+}  // namespace
+
+// ---- Power-loss memory and timed tasks -------------------------------------------
+
+FUZZ_EXPORT(RZCGIConfigGetPowerLostMemory) {
+    RunChannelRead<PowerLostMemoryConfig>(
+        args, [&](int channel, PowerLostMemoryConfig* c) { return RZCGIConfigGetPowerLostMemory(handle, channel, c); },
+        true, [](const PowerLostMemoryConfig& c) {
+            FUZZ_CHECK(c.count <= IRZCGIConfig::kSplitMaxItems);
+            for (uint32_t i = c.count; i < RZCGI_ACTMEM_VALUES; ++i) FUZZ_CHECK(c.supported[i] == 0);
+        });
+}
+
+FUZZ_EXPORT(RZCGIConfigSetPowerLostMemory) {
+    RunChannelWrite<PowerLostMemoryConfig>(
+        args, [&](int channel, PowerLostMemoryConfig* c) { return RZCGIConfigSetPowerLostMemory(handle, channel, c); });
+}
+
+// At most ten tasks a day, those past the count zero; of a task's times
+// only hour and minute are written.
+FUZZ_EXPORT(RZCGIConfigGetTimingTask) {
+    RunChannelRead<PtzTimingTaskConfig>(
+        args, [&](int channel, PtzTimingTaskConfig* c) { return RZCGIConfigGetTimingTask(handle, channel, c); },
+        false, [](const PtzTimingTaskConfig& c) {
+            FUZZ_CHECK(IsFlag(c.enabled));
+            for (const PtzTimingDay& day : c.days) {
+                FUZZ_CHECK(day.count <= RZCGI_TIMING_TASKS);
+                for (uint32_t i = 0; i < RZCGI_TIMING_TASKS; ++i) {
+                    const PtzTimingTask& task = day.tasks[i];
+                    if (i >= day.count) FUZZ_CHECK(AllZero(task));
+                    CheckTimeOfDay(task.begin, false);
+                    CheckTimeOfDay(task.end, false);
+                }
+            }
+        });
+}
+
+FUZZ_EXPORT(RZCGIConfigSetTimingTask) {
+    RunChannelWrite<PtzTimingTaskConfig>(
+        args, [&](int channel, PtzTimingTaskConfig* c) { return RZCGIConfigSetTimingTask(handle, channel, c); });
+}
+
+// ---- Presets, 3D positioning and wiper ---------------------------------------------
+
+FUZZ_EXPORT(RZCGIConfigAddPreset) {
+    Record<PtzPreset> preset;
+    Fill(args, *preset);
+    const std::string before = BytesOf(*preset);
+    RZCGIConfigAddPreset(handle, preset.get());
+    FUZZ_CHECK(Holds(*preset, before));
+    CheckRequests();
+}
+
+FUZZ_EXPORT(RZCGIConfigDeletePreset) {
+    Record<PtzPreset> preset;
+    Fill(args, *preset);
+    const std::string before = BytesOf(*preset);
+    RZCGIConfigDeletePreset(handle, preset.get());
+    FUZZ_CHECK(Holds(*preset, before));
+    CheckRequests();
+}
+
+FUZZ_EXPORT(RZCGISetPTZ3DLocate) {
+    const int channel = args.I32();
+    const PtzPoint first{args.I32(), args.I32()};
+    const PtzPoint second{args.I32(), args.I32()};
+    RZCGISetPTZ3DLocate(handle, channel, first, second, args.I32());
+    CheckRequests();
+}
+
+// Cleared only once the reply's "channel" is found: every failure leaves
+// the record as it was.
+FUZZ_EXPORT(RZCGIGetSerialWiper) {
+    Record<WiperConfig> config;
+    const std::string before = BytesOf(*config);
+    if (RZCGIGetSerialWiper(handle, args.I32(), config.get()) != 0) FUZZ_CHECK(Holds(*config, before));
+}
+
+FUZZ_EXPORT(RZCGISetWiperSwitch) {
+    const int channel = args.I32();
+    RZCGISetWiperSwitch(handle, channel, args.I32());
+    CheckRequests();
+}
+
+// ---- Illumination and image ability ----------------------------------------------------
+
+FUZZ_EXPORT(RZCGIConfigGetIlluminationSchedule) {
+    RunChannelRead<IlluminationSchedule>(
+        args,
+        [&](int channel, IlluminationSchedule* s) { return RZCGIConfigGetIlluminationSchedule(handle, channel, s); },
+        true, [](const IlluminationSchedule& s) {
+            for (const auto& day : s.days) {
+                for (const TypedScheduleSlot& slot : day) {
+                    FUZZ_CHECK(slot.type <= RZCGI_ILLUM_IR);
+                    FUZZ_CHECK(IsFlag(slot.slot.enabled));
+                    CheckTimeOfDay(slot.slot.start, true);
+                    CheckTimeOfDay(slot.slot.end, true);
+                }
+            }
+        });
+}
+
+FUZZ_EXPORT(RZCGIConfigSetIlluminationSchedule) {
+    RunChannelWrite<IlluminationSchedule>(args, [&](int channel, IlluminationSchedule* s) {
+        return RZCGIConfigSetIlluminationSchedule(handle, channel, s);
+    });
+}
+
+// Modes, mode bits and slider within their tables; the white light's
+// slider, near and third levels and total are never written.
+FUZZ_EXPORT(RZCGIConfigGetIlluminationConfig) {
+    RunChannelRead<IlluminationConfig>(
+        args, [&](int channel, IlluminationConfig* c) { return RZCGIConfigGetIlluminationConfig(handle, channel, c); },
+        true, [](const IlluminationConfig& c) {
+            FUZZ_CHECK((c.present & ~(RZCGI_ILLUM_PRESENT_IR | RZCGI_ILLUM_PRESENT_LED)) == 0);
+            for (const IllumGroup* group : {&c.ir, &c.led}) {
+                FUZZ_CHECK(group->mode <= RZCGI_ILLUM_MODE_MANUAL);
+                FUZZ_CHECK(group->supported <= 7u);
+                FUZZ_CHECK(group->slider <= 3u);
+            }
+            FUZZ_CHECK(c.led.slider == 0 && c.led.total == 0);
+            FUZZ_CHECK(AllZero(c.led.level_near) && AllZero(c.led.lvl3));
+            FUZZ_CHECK(c.over_exp_supported <= 3u);
+        });
+}
+
+FUZZ_EXPORT(RZCGIConfigSetIlluminationConfig) {
+    RunChannelWrite<IlluminationConfig>(
+        args, [&](int channel, IlluminationConfig* c) { return RZCGIConfigSetIlluminationConfig(handle, channel, c); });
+}
+
+FUZZ_EXPORT(RZCGIConfigIlluminationDefault) {
+    const int channel = args.Channel();
+    const int rc = RZCGIConfigIlluminationDefault(handle, channel);
+    if (channel < 0) FUZZ_CHECK(rc == RZCGI_ERR_ARGUMENT && NothingSent());
+    CheckRequests();
+}
+
+FUZZ_EXPORT(RZCGIConfigGetImageAbility) {
+    RunChannelRead<ImageAbility>(
+        args, [&](int channel, ImageAbility* a) { return RZCGIConfigGetImageAbility(handle, channel, a); }, true,
+        [](const ImageAbility& a) {
+            FUZZ_CHECK((a.mask & ~(RZCGI_IMAGE_SMARTIR | RZCGI_IMAGE_DUALIR | RZCGI_IMAGE_TIR | RZCGI_IMAGE_IRNOAF)) ==
+                       0);
+        });
+}
