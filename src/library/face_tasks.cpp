@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "library/lists.h"
 #include "session/RZCGIConfig.h"
 #include "session/exports.h"
 
@@ -338,7 +339,7 @@ void AppendTasks(const json& array, std::vector<FaceTask>& tasks) {
     if (!array.is_array()) return;
     const size_t n = std::min<size_t>(array.size(), RZCGI_FACE_TASKS);
     const size_t before = tasks.size();
-    tasks.reserve(before + n);  // the caller's tasks move, they are never copied
+    lists::ReserveMore(tasks, n);  // the caller's tasks move, they are never copied
     try {
         for (size_t i = 0; i < n; ++i) {
             tasks.emplace_back();
