@@ -570,6 +570,9 @@ TEST_F(PlateChanges, DeleteResultsAndArguments) {
     EXPECT_EQ(RZCGIDelPlate(handle, del.get(), 0), -4);
     EXPECT_EQ(RZCGIDelPlate(handle, nullptr, 0), -4);
     EXPECT_EQ(RZCGIDelPlate(nullptr, del.get(), 0), -5);
+    del->num = 1;
+    del->items[0] = {1, 1, "AB\xc3"};  // not UTF-8
+    EXPECT_EQ(RZCGIDelPlate(handle, del.get(), 0), -1);
     EXPECT_NO_REQUEST(device);
     // Expired deletion sends no items, whatever num says.
     SetField(del->expireddel, "true");
