@@ -80,10 +80,6 @@ std::vector<const Json*> Answers(const Json* root, const PlateRecord* records, s
     return answers;
 }
 
-}  // namespace
-
-namespace {
-
 // "content": + the compact text of object; false for a text that is not UTF-8.
 bool ObjectContent(const Object& object, CRZString& content) {
     try {
