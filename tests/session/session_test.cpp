@@ -95,6 +95,7 @@ TEST(Session, UnreachableDeviceStillGivesAHandle) {
 
 // Stream-key lengths against the record's fields.
 struct KeyCase {
+    const char* name;
     std::string key, kmw, synctime;
     const char* keptKey;  // what the session keeps and GetExistKey copies; null: none
     bool kmwKept, synctimeKept;
@@ -129,9 +130,12 @@ TEST_P(StreamKey, CopiedOnlyWhenShorterThanTheField) {
 const std::string k35(35, 'k'), k36(36, 'k');
 INSTANTIATE_TEST_SUITE_P(
     Lengths, StreamKey,
-    ::testing::Values(KeyCase{k35, std::string(511, 'm'), std::string(31, '1'), k35.c_str(), true, true},
-                      KeyCase{k36, std::string(512, 'm'), std::string(32, '1'), nullptr, false, false},
-                      KeyCase{"", "m", "1", nullptr, true, true}));
+    ::testing::Values(
+        KeyCase{"EachOneShorterThanItsField", k35, std::string(511, 'm'), std::string(31, '1'), k35.c_str(), true,
+                true},
+        KeyCase{"EachAsLongAsItsField", k36, std::string(512, 'm'), std::string(32, '1'), nullptr, false, false},
+        KeyCase{"EmptyKey", "", "m", "1", nullptr, true, true}),
+    [](const ::testing::TestParamInfo<KeyCase>& info) { return std::string(info.param.name); });
 
 TEST(Session, GetKeyLeavesTheKeptKeyAndHonoursTheTimeout) {
     FakeDevice device;
@@ -172,6 +176,7 @@ TEST(Session, GetKeyFailures) {
 // The probe decides digest mode: only an "auth" of 1 turns it on; a failed
 // probe leaves it off.
 struct ProbeCase {
+    const char* name;
     fake::Reply reply;
     bool digest;
 };
@@ -194,15 +199,16 @@ TEST_P(Probe, SetsDigestModeFromAuth) {
 
 INSTANTIATE_TEST_SUITE_P(
     Replies, Probe,
-    ::testing::Values(ProbeCase{{200, {}, XmlReply(0, "<auth>1</auth>")}, true},
-                      ProbeCase{{200, {}, XmlReply(0, "<auth>0</auth>")}, false},
-                      ProbeCase{{200, {}, XmlReply(0, "<auth>2</auth>")}, false},
-                      ProbeCase{{200, {}, XmlReply(0, "<auth></auth>")}, false},
+    ::testing::Values(ProbeCase{"Auth1", {200, {}, XmlReply(0, "<auth>1</auth>")}, true},
+                      ProbeCase{"Auth0", {200, {}, XmlReply(0, "<auth>0</auth>")}, false},
+                      ProbeCase{"Auth2", {200, {}, XmlReply(0, "<auth>2</auth>")}, false},
+                      ProbeCase{"AuthEmpty", {200, {}, XmlReply(0, "<auth></auth>")}, false},
                       // the reply's "error" is not consulted
-                      ProbeCase{{200, {}, XmlReply(5, "<auth>1</auth>")}, true},
-                      ProbeCase{{200, {}, fake::XmlReplyNoContent(0)}, false},
-                      ProbeCase{{500, {}, XmlReply(0, "<auth>1</auth>")}, false},
-                      ProbeCase{{200, {}, "<envelope><body><content><auth>1</auth>"}, false}));
+                      ProbeCase{"Auth1WithError5", {200, {}, XmlReply(5, "<auth>1</auth>")}, true},
+                      ProbeCase{"NoContent", {200, {}, fake::XmlReplyNoContent(0)}, false},
+                      ProbeCase{"Http500", {500, {}, XmlReply(0, "<auth>1</auth>")}, false},
+                      ProbeCase{"NotXml", {200, {}, "<envelope><body><content><auth>1</auth>"}, false}),
+    [](const ::testing::TestParamInfo<ProbeCase>& info) { return std::string(info.param.name); });
 
 TEST(Session, DeviceKindObjectIsCreatedAndReplaced) {
     FakeDevice device;
