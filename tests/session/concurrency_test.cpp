@@ -116,7 +116,7 @@ SummerTime SummerRead(int i, int n) {
     SummerTime s{};
     s.enabled = 1;
     std::snprintf(s.type, sizeof s.type, "wk%s", Two(i).c_str());
-    std::snprintf(s.supported, sizeof s.supported, "date,%d", n);
+    std::snprintf(s.supported, sizeof s.supported, "date,%d", n % 1000);
     s.start = {2000 + i, 1 + n, 10 + i, 5, 2, n};
     s.end = {2001 + i, 10, 20 + n, -1, 3, 30 + i};
     std::snprintf(s.datetime, sizeof s.datetime, "dt-%s-%d", Two(i).c_str(), n);
@@ -204,7 +204,8 @@ SummerTime SummerWrite(int i, int r) {
     SummerTime s{};
     s.enabled = static_cast<uint8_t>(r % 2);
     std::snprintf(s.type, sizeof s.type, "w%s", Two(i).c_str());
-    std::snprintf(s.supported, sizeof s.supported, "s&%s-%d", Two(i).c_str(), r);
+    const std::string supported = "s&" + Two(i) + "-" + N(r);  // under 12 characters
+    std::memcpy(s.supported, supported.c_str(), std::min(supported.size() + 1, sizeof s.supported));
     s.start = {2100 + i, r + 1, i + 1, 1, 2, 3};
     s.end = {2200 + i, 12, r + 1, 4, 5, 6};
     std::strcpy(s.datetime, "never sent");
