@@ -144,7 +144,7 @@ int IRZCGIConfig::SetTimingTask(int32_t channel, const PtzTimingTaskConfig* conf
     CRZString content;
     content.Append("<content><channel><id>%lld</id><ptz_TimingTask><enabled>%s</enabled>"
                    "<resumeTime>%d</resumeTime>",
-                   static_cast<long long>(channel) + 1, BoolToText(static_cast<int32_t>(config->enabled)),
+                   static_cast<long long>(channel) + 1, BoolToText(config->enabled),
                    static_cast<int32_t>(config->resumeTime));
     for (int32_t d = 0; d < RZCGI_TIMING_DAYS; ++d) {
         const PtzTimingDay& day = config->days[d];

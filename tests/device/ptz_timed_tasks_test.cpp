@@ -260,7 +260,7 @@ TEST_F(TimingTasks, WriteSendsEveryDay) {
     ASSERT_EQ(device.Count(), 1u);
     EXPECT_EQ(Body(0), XmlRequest("set.ptz.timingTask", TimingWrite("2", "true", "60", days)));
 
-    // Nothing in use: seven empty days; a switch above 2^31 is "false" as signed.
+    // Nothing in use: seven empty days; a switch of 2^31 is still "true".
     device.ClearLog();
     PtzTimingTaskConfig empty{};
     empty.enabled = 0x80000000u;
@@ -268,7 +268,7 @@ TEST_F(TimingTasks, WriteSendsEveryDay) {
     device.Queue("set.ptz.timingTask", XmlReply(0, ""));
     ASSERT_EQ(RZCGIConfigSetTimingTask(handle, 0, &empty), 0);
     const std::string none[7];
-    EXPECT_EQ(Body(0), XmlRequest("set.ptz.timingTask", TimingWrite("1", "false", "-1", none)));
+    EXPECT_EQ(Body(0), XmlRequest("set.ptz.timingTask", TimingWrite("1", "true", "-1", none)));
 }
 
 TEST_F(TimingTasks, ReadThenWriteBackSendsWhatWasRead) {

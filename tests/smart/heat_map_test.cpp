@@ -118,6 +118,36 @@ TEST_F(Heatmap, WritesSettingThenSchedule) {
                                                               "</heatmap></channel></content>"));
 }
 
+
+// Both switches are unsigned: any value but 0 goes out as "true".
+TEST_F(Heatmap, WriteSwitchesAreTrueWhenNotZero) {
+    struct Case {
+        uint32_t enabled, objectracking;
+        const char *enabledText, *trackingText;
+    } cases[] = {
+        {0x80000000u, 0, "true", "false"},
+        {0, 0x80000000u, "false", "true"},
+        {0xFFFFFFFFu, 2, "true", "true"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.enabled);
+        device.ClearLog();
+        HeatmapConfig config{};
+        config.enabled = c.enabled;
+        config.objectracking = c.objectracking;
+        FillSchedule(config.schedule, 1);
+        device.Queue("set.heatmap.setting", XmlReply(0, ""));
+        device.Queue("set.heatmap.schedule", XmlReply(0, ""));
+        ASSERT_EQ(RZCGIConfigSetHeatmap(handle, 0, &config), 0);
+        const std::string body = Body(0);
+        EXPECT_NE(body.find(std::string("<heatmap><enabled>") + c.enabledText + "</enabled><sublist>"),
+                  std::string::npos)
+            << body;
+        EXPECT_NE(body.find(std::string("<objectracking>") + c.trackingText + "</objectracking></heatmap>"),
+                  std::string::npos)
+            << body;
+    }
+}
 // A setting read and written back goes out as the device sent it; the
 // schedule is not checked (an all-zero period goes out as it is).
 TEST_F(Heatmap, ReadThenWriteBack) {

@@ -22,7 +22,7 @@ struct NetAlarmInBase {
     int8_t port;                         // port of the input ("port")
     uint8_t portnumber;                  // the device's "portnumber"; never sent
     char name[RZCGI_NET_ALARMIN_NAME];   // name, at most 63 characters (a longer one is not taken)
-    uint32_t enable;                     // 1 when "enable" is "true", else 0; sent "false" below 1 as signed
+    uint32_t enable;                     // 1 when "enable" is "true", else 0; sent "true" for any value but 0
     uint32_t sensortype;                 // the device's sensor type number ("sensortype")
 };
 

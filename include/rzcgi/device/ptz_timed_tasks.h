@@ -42,7 +42,7 @@ struct PtzTimingDay {
 
 // Timed tasks of a channel.
 struct PtzTimingTaskConfig {
-    uint32_t enabled;                       // 1 when "enabled" is "true", else 0; sent "false" below 1 as signed
+    uint32_t enabled;                       // 1 when "enabled" is "true", else 0; sent "true" for any value but 0
     uint32_t resumeTime;                    // the device's resume time ("resumeTime")
     int32_t pre[2];                         // min, max of the preset numbers ("rg" of "pre"); read only
     int32_t tour[2];                        // min, max of the tour numbers ("rg" of "tour"); read only
