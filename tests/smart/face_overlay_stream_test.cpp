@@ -346,12 +346,13 @@ TEST_F(FaceStream, ReadsTheState) {
     EXPECT_EQ(s.avok, 0x13u);
     EXPECT_EQ(s.avFail, 0x4u);
 
-    // usage: the text less its last character.
+    // usage: the text less its last character when that is no digit.
     struct Usage {
         const char* text;
         float want;
     };
-    const Usage usages[] = {{"12.5%", 12.5f}, {"7", 0.0f}, {"", 0.0f}, {"80 ", 80.0f}, {"1e999%", HUGE_VALF}};
+    const Usage usages[] = {{"12.5%", 12.5f}, {"7", 7.0f},   {"35", 35.0f},        {"", 0.0f},
+                            {"80 ", 80.0f},   {"%", 0.0f},   {"1e999%", HUGE_VALF}, {"2.5", 2.5f}};
     for (const Usage& u : usages) {
         SCOPED_TRACE(u.text);
         s.usage = 1.0f;

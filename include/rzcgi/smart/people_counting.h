@@ -132,5 +132,5 @@ RZCGI_API int RZCGIConfigSetPeopleCountingEventHandler(RZCGIHandle handle, int c
 // "type" and the "data" elements of its "datalist" (up to the first other
 // element or the first "data" without "id", "innum" or "outnum"). -4 for a
 // null query or data; -1 for a reply that is no XML or lacks "type" or
-// "datalist".
+// "datalist" (a reply with "type" but no "datalist" still fills type).
 RZCGI_API int RZCGIGetPeopleFlowCounting(RZCGIHandle handle, PeopleFlowQuery* query, PeopleFlowData* data);
