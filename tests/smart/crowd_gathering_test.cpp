@@ -76,6 +76,37 @@ TEST_F(CrowdGathering, ConfigReadFillsEveryFieldAndWritesBackTheSameText) {
     EXPECT_EQ(Body(1), WriteBody("set.smart.gatheringdetection", 1, kGatheringXml));
 }
 
+// The display corner is read only from "gatheringosd", and only the numbers
+// of it that scan.
+TEST_F(CrowdGathering, ConfigReadOfTheDisplayCorner) {
+    struct Case {
+        const char* name;
+        std::string content;
+        int32_t x, y;
+    };
+    const Case cases[] = {
+        {"outside gatheringosd", "<lefttoppoint>16,-32</lefttoppoint>", 0, 0},
+        {"beside an empty gatheringosd", "<gatheringosd></gatheringosd><lefttoppoint>16,-32</lefttoppoint>", 0, 0},
+        {"in another element", "<other><lefttoppoint>1,2</lefttoppoint></other><gatheringosd/>", 0, 0},
+        {"no number", "<gatheringosd><lefttoppoint>a,b</lefttoppoint></gatheringosd>", 0, 0},
+        {"empty", "<gatheringosd><lefttoppoint></lefttoppoint></gatheringosd>", 0, 0},
+        {"one number", "<gatheringosd><lefttoppoint>7</lefttoppoint></gatheringosd>", 7, 0},
+        {"second does not scan", "<gatheringosd><lefttoppoint>7,b</lefttoppoint></gatheringosd>", 7, 0},
+        {"deep inside", "<gatheringosd><pos><lefttoppoint>3,4</lefttoppoint></pos></gatheringosd>", 3, 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        device.Queue("get.smart.gatheringdetection",
+                     XmlReply(0, "<gatheringdetection>" + c.content + "</gatheringdetection>"));
+        GatheringDetectConfig config;
+        std::memset(&config, 0x5a, sizeof config);
+        ASSERT_EQ(RZCGIConfigGetGatheringDetectConfig(handle, 0, &config), 0);
+        EXPECT_EQ(config.lefttopX, c.x);
+        EXPECT_EQ(config.lefttopY, c.y);
+        EXPECT_EQ(config.pointCount, 0);
+    }
+}
+
 TEST_F(CrowdGathering, ConfigReadOfTheArea) {
     struct Case {
         const char* name;
@@ -92,6 +123,9 @@ TEST_F(CrowdGathering, ConfigReadOfTheArea) {
          {{1, 2}, {3, 4}}, 1},
         {"one number is x", "<sub><area><pointlist><point>5</point><pt>7,8</pt></pointlist></area></sub>",
          {{5, 0}, {7, 8}}, 0},
+        {"a point that does not scan is (0, 0) and counts",
+         "<sub><area><pointlist><point>a,b</point><point>,9</point><point>3,4</point></pointlist></area></sub>",
+         {{0, 0}, {0, 0}, {3, 4}}, 0},
         {"no pointlist", "<sub><exist>1</exist></sub>", {}, 1},
         {"no sub", "<sublist></sublist>", {}, 0},
     };
