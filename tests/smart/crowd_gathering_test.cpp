@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "fake/fake_device.h"
+#include "session/session_support.h"
 #include "smart_support.h"
 
 using fake::Reply;
@@ -346,6 +347,33 @@ TEST_F(CrowdGathering, BadArgumentsSendNothingAndLeaveRecordsAlone) {
     EXPECT_EQ(RZCGIConfigSetGatheringDetectLink(nullptr, 0, 0, &linkage), -5);
     EXPECT_EQ(RZCGIConfigGetGatheringDetectEventHandler(nullptr, 0, &linkage), -5);
     EXPECT_EQ(RZCGIConfigSetGatheringDetectEventHandler(nullptr, 0, &linkage), -5);
+}
+
+// Every gathering request waits the usual 5 s, the alarm-output request of a
+// linkage read too.
+TEST_F(CrowdGathering, EveryRequestWaitsFiveSeconds) {
+    device.Fallback(Reply{200, {}, XmlReply(0, "")});
+    device.Queue("get.smart.gatheringdetection.eventhandler",
+                 XmlReply(0, "<gatheringdetection><minorAlarm>" + std::string(kEmptyLinkageXml) +
+                                 "</minorAlarm></gatheringdetection>"));
+    TimeoutLog timeouts;
+    GatheringDetectConfig config{};
+    ScheduleConfig schedule{};
+    FillSchedule(schedule, 6);
+    auto links = std::make_unique<LevelEventHandlers>();
+    EventHandlerConfig handler{};
+    RZCGIConfigGetGatheringDetectConfig(handle, 0, &config);
+    RZCGIConfigSetGatheringDetectConfig(handle, 0, &config);
+    RZCGIConfigGetGatheringDetectSchedule(handle, 0, &schedule);
+    FillSchedule(schedule, 6);
+    RZCGIConfigSetGatheringDetectSchedule(handle, 0, &schedule);
+    RZCGIConfigGetGatheringDetectLink(handle, 0, links.get());
+    RZCGIConfigSetGatheringDetectLink(handle, 0, 0, &handler);
+    RZCGIConfigGetGatheringDetectEventHandler(handle, 0, &handler);
+    RZCGIConfigSetGatheringDetectEventHandler(handle, 0, &handler);
+    ASSERT_EQ(device.Count(), 9u);
+    EXPECT_EQ(device.RequestsOf("get.system.info").size(), 1u);
+    EXPECT_EQ(timeouts.Values(), std::vector<unsigned>(9, 5000));
 }
 
 }  // namespace

@@ -6,8 +6,10 @@
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "fake/fake_device.h"
+#include "session/session_support.h"
 #include "smart_support.h"
 
 using fake::Reply;
@@ -413,6 +415,22 @@ TEST_F(FaceStream, Failures) {
     CRZString reply(XmlReply(0, ""));
     EXPECT_EQ(Session().ParseFaceStream(reply, nullptr), -4);
     EXPECT_EQ(Session().ParseFaceStreamState(reply, nullptr), -4);
+}
+
+// Every overlay and stream request waits the usual 5 s.
+TEST_F(FaceStream, EveryRequestWaitsFiveSeconds) {
+    device.Fallback(Reply{200, {}, XmlReply(0, "")});
+    TimeoutLog timeouts;
+    FaceOverlayConfig overlay{};
+    FaceStreamConfig stream{};
+    FaceStreamState state{};
+    RZCGIConfigGetFaceDetectionOverlay(handle, 0, &overlay);
+    RZCGIConfigSetFaceDetectionOverlay(handle, 0, &overlay);
+    RZCGIConfigGetFaceDetectionStream(handle, &stream);
+    RZCGIConfigGetFaceDetectionStreamState(handle, &state);
+    RZCGIConfigSetFaceDetectionStream(handle, &stream);
+    ASSERT_EQ(device.Count(), 5u);
+    EXPECT_EQ(timeouts.Values(), std::vector<unsigned>(5, 5000));
 }
 
 }  // namespace

@@ -8,9 +8,11 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "RZBase/RZCrypto.h"
 #include "fake/fake_device.h"
+#include "session/session_support.h"
 #include "smart_support.h"
 
 using fake::Reply;
@@ -453,6 +455,23 @@ TEST_F(Heatmap, BadArgumentsSendNothing) {
     void* buffer = std::malloc(16);
     EXPECT_EQ(RZCGIConfigHeatmapSearchFree(nullptr, buffer), -5);
     std::free(buffer);
+}
+
+// Every heat-map request waits the usual 5 s.
+TEST_F(Heatmap, EveryRequestWaitsFiveSeconds) {
+    device.Queue("get.heatmap.setting", XmlReply(0, kSettingXml));
+    device.Queue("get.heatmap.schedule", XmlReply(0, ScheduleXml(6)));
+    device.Queue("set.heatmap.setting", XmlReply(0, ""));
+    device.Queue("set.heatmap.schedule", XmlReply(0, ""));
+    device.Queue("get.heatmap.report", XmlReply(0, "<heatmap></heatmap>"));
+    TimeoutLog timeouts;
+    auto config = Dirty();
+    ASSERT_EQ(RZCGIConfigGetHeatmap(handle, 0, config.get()), 0);
+    ASSERT_EQ(RZCGIConfigSetHeatmap(handle, 0, config.get()), 0);
+    HeatmapQuery query{};
+    auto report = std::make_unique<HeatmapReport>();
+    ASSERT_EQ(RZCGIConfigHeatmapSearch(handle, 0, &query, report.get()), 0);
+    EXPECT_EQ(timeouts.Values(), std::vector<unsigned>(5, 5000));
 }
 
 }  // namespace

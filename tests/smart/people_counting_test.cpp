@@ -6,8 +6,10 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "fake/fake_device.h"
+#include "session/session_support.h"
 #include "smart_support.h"
 
 using fake::Reply;
@@ -589,6 +591,15 @@ TEST_F(PeopleCounting, FlowQueryFailures) {
     PeopleFlowData data;
     EXPECT_EQ(RZCGIGetPeopleFlowCounting(handle, &query, &data), 0);
     EXPECT_EQ(data.count, 1);
+}
+
+TEST_F(PeopleCounting, FlowQueryWaitsFiveSeconds) {
+    device.Queue("get.smart.linecrossingcount.data", XmlReply(0, "<type>day</type><datalist></datalist>"));
+    TimeoutLog timeouts;
+    PeopleFlowQuery query = Query();
+    PeopleFlowData data;
+    ASSERT_EQ(RZCGIGetPeopleFlowCounting(handle, &query, &data), 0);
+    EXPECT_EQ(timeouts.Values(), std::vector<unsigned>{5000});
 }
 
 // ---- Arguments ------------------------------------------------------------------------
