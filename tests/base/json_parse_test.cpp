@@ -17,11 +17,21 @@ namespace {
 
 using Json = IRZJsonNode::Json;
 
-// Runs work on a thread with a 1 MB stack and waits for it.
-void OnSmallStack(std::function<void()> work) {
+constexpr size_t kSmallStack = 1 << 20;
+// Printing and comparing recurse once per level; the address sanitizer's
+// frames are several times the size of a normal build's (which needs less
+// than 128 KB for a value at the limit).
+#if defined(__SANITIZE_ADDRESS__)
+constexpr size_t kDeepValueStack = 4 * kSmallStack;
+#else
+constexpr size_t kDeepValueStack = kSmallStack;
+#endif
+
+// Runs work on a thread with a stack of size bytes and waits for it.
+void OnSmallStack(std::function<void()> work, size_t size = kSmallStack) {
     pthread_attr_t attr;
     ASSERT_EQ(pthread_attr_init(&attr), 0);
-    ASSERT_EQ(pthread_attr_setstacksize(&attr, 1 << 20), 0);
+    ASSERT_EQ(pthread_attr_setstacksize(&attr, size), 0);
     pthread_t thread;
     auto run = [](void* arg) -> void* {
         (*static_cast<std::function<void()>*>(arg))();
@@ -184,7 +194,7 @@ TEST(JsonParse, DeepValuesAreCopiedPrintedAndReleasedOnASmallStack) {
             if (!IRZJsonNode::ParseText(text->data(), text->size(), plain)) return;
             nlohmann::json plainCopy = plain;
             plainSame = plainCopy == plain;
-        });
+        }, kDeepValueStack);
         EXPECT_TRUE(same);
         EXPECT_TRUE(plainSame);
         EXPECT_TRUE(converted);
