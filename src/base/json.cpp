@@ -3,9 +3,10 @@
 // Parsing goes through the parser's event interface with a builder of our
 // own: it refuses nesting deeper than RZ_JSON_MAX_DEPTH when it meets the
 // opening bracket, appends members without searching for the key (a key
-// given twice is settled once the object is complete), and never asks the
+// given twice is settled once the object is complete: a pairwise look at a
+// small object, one sort of the keys of a larger one), and never asks the
 // parser to re-examine a finished container, so a parse costs time and
-// memory linear in the text.
+// memory in proportion to the text.
 //
 // A handle keeps a chain of steps from the document root. A key step
 // remembers the position where it last found its member, so resolving a
@@ -18,7 +19,6 @@
 #include <climits>
 #include <cmath>
 #include <cstddef>
-#include <cstdint>
 #include <cstring>
 #include <numeric>
 #include <string>
