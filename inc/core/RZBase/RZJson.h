@@ -7,7 +7,8 @@
 // key step remembers where it found its member), not the value's address, so
 // it stays valid while members are added elsewhere in the document, and
 // finding its value again costs one check per step, whatever the size of the
-// containers on the way. A document is not for use from two threads at once.
+// containers on the way. Several threads may read one document, each through
+// handles of its own; a change needs the document to itself.
 #pragma once
 
 #include <cstddef>
