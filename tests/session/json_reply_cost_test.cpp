@@ -55,7 +55,9 @@ std::vector<std::string> DeepReplies(const std::string& envelope) {
     return {"{\"pad\":" + arrays + "," + envelope + "}", "{\"pad\":" + objects + "," + envelope + "}"};
 }
 
-TEST_F(JsonReplyCost, EveryElementOfALongListComesBack) {
+TEST_F(JsonReplyCost, LongListGivesItsFirstElementsWhole) {
+    // 100,000 outputs: the whole reply is parsed, the list takes the first
+    // RZCGI_ALARM_STATUS_MAX of them.
     constexpr int kOutputs = 100000;
     std::string reply = "{\"channel\":{\"id\":9,\"alarmout\":[";
     for (int i = 0; i < kOutputs; ++i) {
@@ -67,13 +69,12 @@ TEST_F(JsonReplyCost, EveryElementOfALongListComesBack) {
     std::vector<AlarmOutStatus> list;
     ASSERT_EQ(RZCGIGetAllAlarmStatus(handle, 3, &list), 0);
     EXPECT_EQ(Body(0), JsonRequest("g.alm.status", "\"content\": { \"channel\": { \"id\": 3} }"));
-    ASSERT_EQ(list.size(), static_cast<size_t>(kOutputs));
-    int wrong = 0;
-    for (int i = 0; i < kOutputs; ++i) {
-        const std::string status = "s" + std::to_string(i % 977);
-        if (list[i].id != 9 || list[i].port != i || status != list[i].status) ++wrong;
+    ASSERT_EQ(list.size(), static_cast<size_t>(RZCGI_ALARM_STATUS_MAX));
+    for (int i = 0; i < RZCGI_ALARM_STATUS_MAX; ++i) {
+        EXPECT_EQ(list[i].id, 9) << i;
+        EXPECT_EQ(list[i].port, i) << i;
+        EXPECT_STREQ(list[i].status, ("s" + std::to_string(i % 977)).c_str()) << i;
     }
-    EXPECT_EQ(wrong, 0);
 }
 
 TEST_F(JsonReplyCost, RecordAmongManyUnreadMembersIsRead) {
