@@ -144,6 +144,7 @@ char* RZBASE64Encode(const void* data, size_t length) {
 unsigned char* RZBASE64Decode(const char* text, size_t length, size_t* outLength) {
     if (outLength) *outLength = 0;
     CRZString bytes;
+    // Values come from replies, pretty-printed ones too: any XML white space is skipped.
     if (!CRZString::BASE64Decode(text, length, bytes)) return nullptr;
     const size_t size = bytes.Length();
     unsigned char* out = static_cast<unsigned char*>(std::malloc(size + 1));
