@@ -2,7 +2,7 @@
 """Writes the seeds and dictionaries of the device administration targets:
 alarms, PTZ and image, system, and wall (fuzz/exports_device_<group>.cpp).
 
-    fuzz/seeds_device_admin.py [--deep-json]
+    fuzz/seeds_device_admin.py
 
 One file per seed, fuzz/corpus/exports_device_<group>/gen-<name>.txt, in the
 harness's input form (support/exports.h):
@@ -23,9 +23,9 @@ The replies are those the family tests serve (tests/device/*_test.cpp), and
 the hostile shapes derived from each export's first scenario: a device
 error, HTTP errors, a digest challenge in digest mode, the wrong format,
 truncated replies, repeated contents, long lists, huge numbers, texts where
-numbers belong, wrong JSON types and deeply nested elements. With
---deep-json, JSON nested 30,000 deep too (for a JSON layer that refuses it
-without recursing).
+numbers belong, wrong JSON types and deeply nested values (XML 20,000
+deep, JSON 30,000 deep: 60 KB, which a recursive reader cannot take on a
+1 MB stack).
 
 The dictionary of each target, fuzz/dict/exports_device_<group>.dict, holds
 the element, attribute and member names of its replies and the words its
@@ -38,7 +38,6 @@ it writes are replaced.
 import json
 import os
 import re
-import sys
 
 ROOT = os.path.dirname(os.path.abspath(__file__))
 SEPARATOR = b"\n#####\n"
@@ -722,7 +721,7 @@ class Corpus:
                 out.write(data)
 
 
-def seeds(target, exports, deep_json_seeds):
+def seeds(target, exports):
     corpus = Corpus(target)
     for e in exports:
         n = e.name
@@ -760,6 +759,7 @@ def seeds(target, exports, deep_json_seeds):
             corpus.add(n + "_device_error", n, "0", e.args, [js({"error": 5})] + first[1:])
             corpus.add(n + "_xml_reply", n, "0", e.args, [OK_XML])
             corpus.add(n + "_not_object", n, "0", e.args, ["[1,2,3]"])
+            corpus.add(n + "_deep_json", n, "0", e.args, [deep_json(JSON_DEEP)])
             if e.writer:
                 continue
             raw = e.raw[0][0]
@@ -773,8 +773,6 @@ def seeds(target, exports, deep_json_seeds):
                 corpus.add(n + "_repeated_keys", n, "0", e.args, [rep])
             corpus.add(n + "_nested", n, "0", e.args,
                        ['{"error":0,"content":' + "[" * 400 + "]" * 400 + "," + first[0][1:]])
-            if deep_json_seeds:
-                corpus.add(n + "_deep_json", n, "0", e.args, [deep_json(JSON_DEEP)])
         if e.item:
             marker, item = e.item
             grown = grow(first[0], marker, item)
@@ -805,9 +803,8 @@ def dictionary(target, exports):
 
 
 def main():
-    deep_json_seeds = "--deep-json" in sys.argv[1:]
     for target, exports in GROUPS.items():
-        corpus = seeds(target, exports, deep_json_seeds)
+        corpus = seeds(target, exports)
         dictionary(target, exports)
         print("%-28s %4d seeds" % (target, len(corpus.files)))
 
