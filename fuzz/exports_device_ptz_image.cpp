@@ -151,8 +151,9 @@ FUZZ_EXPORT(RZCGIConfigSetPowerLostMemory) {
         args, [&](int channel, PowerLostMemoryConfig* c) { return RZCGIConfigSetPowerLostMemory(handle, channel, c); });
 }
 
-// At most ten tasks a day, those past the count zero; of a task's times
-// only hour and minute are written.
+// At most ten tasks a day (a day listed twice keeps, past the later count,
+// the tasks the earlier list gave); of a task's times only hour and minute
+// are written.
 FUZZ_EXPORT(RZCGIConfigGetTimingTask) {
     RunChannelRead<PtzTimingTaskConfig>(
         args, [&](int channel, PtzTimingTaskConfig* c) { return RZCGIConfigGetTimingTask(handle, channel, c); },
@@ -160,9 +161,7 @@ FUZZ_EXPORT(RZCGIConfigGetTimingTask) {
             FUZZ_CHECK(IsFlag(c.enabled));
             for (const PtzTimingDay& day : c.days) {
                 FUZZ_CHECK(day.count <= RZCGI_TIMING_TASKS);
-                for (uint32_t i = 0; i < RZCGI_TIMING_TASKS; ++i) {
-                    const PtzTimingTask& task = day.tasks[i];
-                    if (i >= day.count) FUZZ_CHECK(AllZero(task));
+                for (const PtzTimingTask& task : day.tasks) {
                     CheckTimeOfDay(task.begin, false);
                     CheckTimeOfDay(task.end, false);
                 }

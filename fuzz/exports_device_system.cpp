@@ -325,12 +325,14 @@ FUZZ_EXPORT(RZCGIGetSecureAbility) {
     FUZZ_CHECK(t.millisecond >= 0 && t.millisecond <= 999);
 }
 
-// Rights the reply does not name are kept; every name it adds is not empty.
+// Rights the reply does not name are kept; every name it adds is not
+// empty, and it adds at most RZCGI_USER_RIGHTS_MAX.
 FUZZ_EXPORT(RZCGIGetUserInfo) {
     const std::string user = Text(args);
     std::map<std::string, bool> rights{{"\x01kept", true}};
     RZCGIGetUserInfo(handle, args.Flag() ? nullptr : user.c_str(), &rights);
     FUZZ_CHECK(rights.count("\x01kept") == 1);
+    FUZZ_CHECK(rights.size() <= RZCGI_USER_RIGHTS_MAX + 1);
     for (const auto& right : rights) FUZZ_CHECK(!right.first.empty());
     CheckRequests();
 }
@@ -370,8 +372,9 @@ FUZZ_EXPORT(RZCGISetCertUpdate) {
 
 // ---- Cloud accounts ----------------------------------------------------------------------
 
-// An array is handed over only with a count, and given back with the
-// release function; a count of 0 hands over nothing.
+// An array is handed over only with a count (at most
+// RZCGI_CLOUD_ACCOUNTS_MAX), and given back with the release function; a
+// count of 0 hands over nothing.
 FUZZ_EXPORT(RZCGIConfigGetCloudAccount) {
     static CloudAccount callerArray[1];
     CloudAccount* accounts = callerArray;
@@ -386,6 +389,7 @@ FUZZ_EXPORT(RZCGIConfigGetCloudAccount) {
         FUZZ_CHECK(count == 0);
         return;
     }
+    FUZZ_CHECK(count <= RZCGI_CLOUD_ACCOUNTS_MAX);
     for (uint32_t i = 0; i < count; ++i) fuzzing::CheckTexts(accounts[i]);
     FUZZ_CHECK(RZCGIConfigCloudAccountFree(handle, accounts) == 0);
 }

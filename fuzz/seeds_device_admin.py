@@ -484,6 +484,8 @@ SYSTEM = [
              right("", "true") + right("ptz", "") + "</authoritylist></user>")],
         [xml("<authoritylist/>")],
         [xml(right("a", "true"))],
+        [xml("<authoritylist>" + "".join("<a><authorityname>r%d</authorityname><enable>true</enable></a>" % i
+                                         for i in range(1100)) + "</authoritylist>")],
     ], args="\x00\x05admin", item=("<authoritylist>", right("r", "true"))),
     Export("RZCGISetNewAutoIP", "xml", [[OK_XML], [xml("", error=3)]], args="\x02\x00" + AUTO_IP * 2, writer=True),
     Export("RZCGISet8021X", "json", [[OK_JSON], [{"error": 2}]],
@@ -497,6 +499,7 @@ SYSTEM = [
              "<Account/></RelatedAccount>")],
         [xml("<num>1</num><RelatedAccount>" + account(1, "a", "t", 1) * 3 + "</RelatedAccount>")],
         [xml("<num>2</num>" + account(1, "a", "t", 1))],
+        [xml("<num>5000</num><RelatedAccount>" + "<Account/>" * 1100 + "</RelatedAccount>")],
         [xml("<num></num><RelatedAccount></RelatedAccount>")],
         [xml("<num>0</num>")],
     ], item=("<RelatedAccount>", account(7, "x", "y", 2))),
