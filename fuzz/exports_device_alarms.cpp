@@ -22,6 +22,7 @@
 #include "rzcgi/device/alarm_outputs.h"
 #include "rzcgi/device/light_deterrence.h"
 #include "session/RZCGIConfig.h"
+#include "session/values.h"
 #include "support/exports.h"
 
 FUZZ_NO_TEXTS(AlarmTypeTable);
@@ -121,6 +122,31 @@ std::string Text(Args& args) {
 }
 
 bool NothingSent() { return fuzzing::Sent().empty(); }
+
+// A caller's text field as a writer reads it (up to its terminator or its
+// width) is valid UTF-8.
+template <size_t N>
+bool ValidField(const char (&field)[N]) {
+    return IsValidUtf8(field, strnlen(field, N));
+}
+
+// A JSON request that would carry a caller text that is not UTF-8 is
+// refused: -1, nothing sent.
+void CheckUtf8Refusal(int rc, bool valid) {
+    if (!valid) FUZZ_CHECK(rc == RZCGI_ERR_FAILED && NothingSent());
+}
+
+// Every text a JSON reader filled is valid UTF-8: the parser takes only
+// UTF-8 and a cut falls on a character boundary. (A field that still
+// starts with the pattern byte, never the first byte of a character, was
+// not written.)
+template <class T>
+void CheckUtf8Texts(T& record) {
+    fuzzing::Texts<T>::Each(record, [](auto& field) {
+        if (static_cast<unsigned char>(field[0]) == fuzzing::kPattern) return;
+        FUZZ_CHECK(IsValidUtf8(field, strnlen(field, sizeof field)));
+    });
+}
 
 // Every request sent is a well-formed document (a caller text in it was
 // escaped): each XML body parses as XML, each JSON body as JSON.
@@ -311,6 +337,7 @@ FUZZ_EXPORT(RZCGIGetAlarmStatus) {
         return;
     }
     status.CheckTexts();
+    CheckUtf8Texts(*status);
     if (rc != 0) FUZZ_CHECK(AllZero(*status));
 }
 
@@ -327,7 +354,10 @@ FUZZ_EXPORT(RZCGIGetAllAlarmStatus) {
     }
     FUZZ_CHECK(list.size() <= RZCGI_ALARM_STATUS_MAX);
     if (rc != 0) FUZZ_CHECK(list.empty());
-    for (AlarmOutStatus& entry : list) fuzzing::CheckTexts(entry);
+    for (AlarmOutStatus& entry : list) {
+        fuzzing::CheckTexts(entry);
+        CheckUtf8Texts(entry);
+    }
 }
 
 // ---- Light deterrence, warning light and whistle ---------------------------------
@@ -398,7 +428,10 @@ FUZZ_EXPORT(RZCGISetAlmDisarm) {
     const std::string channel = Text(args);
     const std::string start = Text(args);
     const std::string end = Text(args);
-    RZCGISetAlmDisarm(handle, mode, nullChannel ? nullptr : channel.c_str(), start.c_str(), end.c_str());
+    const int rc =
+        RZCGISetAlmDisarm(handle, mode, nullChannel ? nullptr : channel.c_str(), start.c_str(), end.c_str());
+    CheckUtf8Refusal(rc, (nullChannel || IsValidUtf8(channel.data(), channel.size())) &&
+                             IsValidUtf8(start.data(), start.size()) && IsValidUtf8(end.data(), end.size()));
     CheckRequests();
 }
 
@@ -406,5 +439,6 @@ FUZZ_EXPORT(RZCGIGetAlmDisarmNumber) {
     CRZString channels("caller's text");
     const int rc = RZCGIGetAlmDisarmNumber(handle, &channels);
     FUZZ_CHECK(std::strlen(channels.c_str()) <= channels.Length());
+    FUZZ_CHECK(IsValidUtf8(channels.c_str(), channels.Length()));
     if (rc == RZCGI_ERR_FAILED && channels != "caller's text") FUZZ_CHECK(channels.IsEmpty());
 }

@@ -23,6 +23,7 @@
 #include "rzcgi/device/system_control.h"
 #include "rzcgi/device/users_security.h"
 #include "session/RZCGIConfig.h"
+#include "session/values.h"
 #include "support/exports.h"
 
 FUZZ_NO_TEXTS(AbilityFlags);
@@ -147,6 +148,19 @@ private:
     T* m_records = nullptr;
     size_t m_count = 0;
 };
+
+// A caller's text field as a writer reads it (up to its terminator or its
+// width) is valid UTF-8.
+template <size_t N>
+bool ValidField(const char (&field)[N]) {
+    return IsValidUtf8(field, strnlen(field, N));
+}
+
+// A JSON request that would carry a caller text that is not UTF-8 is
+// refused: -1, nothing sent.
+void CheckUtf8Refusal(int rc, bool valid) {
+    if (!valid) FUZZ_CHECK(rc == RZCGI_ERR_FAILED && NothingSent());
+}
 
 // Every request sent is a well-formed document (a caller text in it was
 // escaped): each XML body parses as XML, each JSON body as JSON.
@@ -356,8 +370,9 @@ FUZZ_EXPORT(RZCGISet8021X) {
     Record<Dot1xConfig> config;
     Fill(args, *config);
     const std::string before = BytesOf(*config);
-    RZCGISet8021X(handle, config.get());
+    const int rc = RZCGISet8021X(handle, config.get());
     FUZZ_CHECK(Holds(*config, before));
+    CheckUtf8Refusal(rc, ValidField(config->protocol_selected) && ValidField(config->user_name));
     CheckRequests();
 }
 
@@ -365,8 +380,9 @@ FUZZ_EXPORT(RZCGISetCertUpdate) {
     std::string text = Text(args);
     text += Text(args);  // up to 510 bytes, line breaks and all
     CRZString certificate(text);
-    RZCGISetCertUpdate(handle, &certificate);
+    const int rc = RZCGISetCertUpdate(handle, &certificate);
     FUZZ_CHECK(certificate == text.c_str());
+    CheckUtf8Refusal(rc, IsValidUtf8(text.data(), text.size()));
     CheckRequests();
 }
 

@@ -19,6 +19,7 @@
 #include "rzcgi/device/product_check.h"
 #include "rzcgi/device/video_wall.h"
 #include "session/RZCGIConfig.h"
+#include "session/values.h"
 #include "support/exports.h"
 
 FUZZ_NO_TEXTS(WallWindowList);
@@ -119,6 +120,31 @@ void Fill(Args& args, T& record) {
 
 bool NothingSent() { return fuzzing::Sent().empty(); }
 
+// A caller's text field as a writer reads it (up to its terminator or its
+// width) is valid UTF-8.
+template <size_t N>
+bool ValidField(const char (&field)[N]) {
+    return IsValidUtf8(field, strnlen(field, N));
+}
+
+// A JSON request that would carry a caller text that is not UTF-8 is
+// refused: -1, nothing sent.
+void CheckUtf8Refusal(int rc, bool valid) {
+    if (!valid) FUZZ_CHECK(rc == RZCGI_ERR_FAILED && NothingSent());
+}
+
+// Every text a JSON reader filled is valid UTF-8: the parser takes only
+// UTF-8 and a cut falls on a character boundary. (A field that still
+// starts with the pattern byte, never the first byte of a character, was
+// not written.)
+template <class T>
+void CheckUtf8Texts(T& record) {
+    fuzzing::Texts<T>::Each(record, [](auto& field) {
+        if (static_cast<unsigned char>(field[0]) == fuzzing::kPattern) return;
+        FUZZ_CHECK(IsValidUtf8(field, strnlen(field, sizeof field)));
+    });
+}
+
 // Every request sent is a well-formed document (a caller text in it was
 // escaped): each XML body parses as XML, each JSON body as JSON.
 void CheckRequests() {
@@ -133,15 +159,20 @@ void CheckRequests() {
     }
 }
 
-// A writer's run: the record from the arguments, unchanged by the call.
+// A writer's run: the record from the arguments, unchanged by the call;
+// a JSON writer refuses a record whose texts are not all UTF-8.
 template <class T, class Write>
-void RunWrite(Args& args, Write&& write) {
+int RunWrite(Args& args, Write&& write, bool json = false) {
     Record<T> record;
     Fill(args, *record);
     const std::string before = BytesOf(*record);
-    write(record.get());
+    bool valid = true;
+    fuzzing::Texts<T>::Each(*record, [&](auto& field) { valid = valid && ValidField(field); });
+    const int rc = write(record.get());
     FUZZ_CHECK(Holds(*record, before));
+    if (json) CheckUtf8Refusal(rc, valid);
     CheckRequests();
+    return rc;
 }
 
 // A command of numbers only.
@@ -168,7 +199,10 @@ FUZZ_EXPORT(RZCGIGetWallWindowConfig) {
     }
     FUZZ_CHECK(list->count <= RZCGI_WALL_WINDOW_OUTPUTS_MAX);
     FUZZ_CHECK((list->count == 0) == (list->entries == nullptr));
-    for (uint32_t i = 0; i < list->count; ++i) fuzzing::CheckTexts(list->entries[i]);
+    for (uint32_t i = 0; i < list->count; ++i) {
+        fuzzing::CheckTexts(list->entries[i]);
+        CheckUtf8Texts(list->entries[i]);
+    }
     std::free(list->entries);
 }
 
@@ -187,7 +221,8 @@ FUZZ_EXPORT(RZCGISetClearWindow) {
 FUZZ_EXPORT(RZCGIBindDeviceWall) {
     const uint32_t wallid = args.U32();
     const uint32_t bindChannel = args.U32();
-    RunWrite<WallBindDevice>(args, [&](WallBindDevice* d) { return RZCGIBindDeviceWall(handle, wallid, bindChannel, d); });
+    RunWrite<WallBindDevice>(
+        args, [&](WallBindDevice* d) { return RZCGIBindDeviceWall(handle, wallid, bindChannel, d); }, true);
 }
 
 // Untouched until the device's "error" was 0, cleared from then on: the
@@ -199,11 +234,19 @@ FUZZ_EXPORT(RZCGIGetDeviceOutput) {
     if (rc != 0 && Holds(*list, before)) return;
     FUZZ_CHECK(list->count <= RZCGI_WALL_OUTPUTS);
     list.CheckTexts();
+    CheckUtf8Texts(*list);
     FUZZ_CHECK(AllZero(&list->outputs[list->count], (RZCGI_WALL_OUTPUTS - list->count) * sizeof list->outputs[0]));
 }
 
 FUZZ_EXPORT(RZCGIModifyOutputConfig) {
-    RunWrite<WallOutputInfo>(args, [&](WallOutputInfo* info) { return RZCGIModifyOutputConfig(handle, info); });
+    // Only the name and the resolution are sent.
+    Record<WallOutputInfo> info;
+    Fill(args, *info);
+    const std::string before = BytesOf(*info);
+    const int rc = RZCGIModifyOutputConfig(handle, info.get());
+    FUZZ_CHECK(Holds(*info, before));
+    CheckUtf8Refusal(rc, ValidField(info->name) && ValidField(info->resolution));
+    CheckRequests();
 }
 
 // The cells past the signed rows x columns (clamped to the capacity) stay
@@ -276,6 +319,7 @@ FUZZ_EXPORT(RZCGIGetProductCheck) {
     const std::string before = BytesOf(*info);
     const int rc = RZCGIGetProductCheck(handle, info.get());
     info.CheckTexts();
+    CheckUtf8Texts(*info);
     if (rc != 0 && !Holds(*info, before)) {
         FUZZ_CHECK(rc == RZCGI_ERR_FAILED);
         FUZZ_CHECK(AllZero(info->efuse0) && AllZero(info->efuse1) && AllZero(info->efuse2) && AllZero(info->efuse3) &&
