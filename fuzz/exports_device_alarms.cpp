@@ -180,8 +180,11 @@ void CheckSchedule(const ScheduleConfig& schedule) {
 
 // A linkage its cleared record got: every flag 0 or 1, PTZ action types
 // and the flicker level within their tables, the address ranges either
-// zero or the fixed table.
+// zero or the fixed table, and alarm outputs claimed only with a count of
+// at least one.
 void CheckLinkage(const EventHandlerConfig& c) {
+    FUZZ_CHECK(c.alarmOutCount >= 0);
+    FUZZ_CHECK(c.alarmOutAvailable == (c.alarmOutCount > 0 ? 1u : 0u));
     for (uint32_t flag : {c.alarmOutAvailable, c.alarmOut, c.messagePresent, c.message, c.emailPresent, c.email,
                           c.recordPresent, c.record, c.ptzActPresent, c.ptzAct, c.smartLightPresent,
                           c.smartLightSupport, c.smartLight, c.tourPresent, c.tour, c.buzzerPresent, c.buzzer,
