@@ -43,7 +43,7 @@ void CheckSplit(const char* text, const char* delimiters) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+FUZZ_TARGET(const uint8_t* data, size_t size) {
     const std::vector<std::string> pieces = fuzzing::Pieces(data, size);
     const char* text = pieces[0].c_str();
 

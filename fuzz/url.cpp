@@ -49,7 +49,7 @@ bool XmlKeepsIntact(const std::string& text) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+FUZZ_TARGET(const uint8_t* data, size_t size) {
     // A URL is a terminated text: it ends at the first zero byte.
     const std::string url(reinterpret_cast<const char*>(data), size);
     const char* text = url.c_str();
