@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -95,6 +96,11 @@ public:
     void Check(size_t inputSize) const {
         const long long taken = g_peak.load() - m_start;
         const long long allowed = kHeapBase + kHeapPerInputByte * static_cast<long long>(inputSize);
+        // FUZZ_HEAP_REPORT=1: the figure of every run, to weigh the limit.
+        static const bool report = std::getenv("FUZZ_HEAP_REPORT") != nullptr;
+        if (report)
+            std::fprintf(stderr, "heap: %lld bytes at the peak for an input of %zu bytes (%.1f times)\n", taken,
+                         inputSize, inputSize ? static_cast<double>(taken) / static_cast<double>(inputSize) : 0.0);
         if (taken > allowed) {
             std::fprintf(stderr, "heap: the run took %lld bytes at its peak for an input of %zu bytes (allowed %lld)\n",
                          taken, inputSize, allowed);
