@@ -137,6 +137,7 @@ class Corpus:
             self.add(name + "-last_truncated", export, args, *(replies[:-1] + [replies[-1][: len(replies[-1]) // 2]]))
 
     def write(self):
+        self.write_dictionary()
         os.makedirs(self.dir, exist_ok=True)
         for old in os.listdir(self.dir):
             if old.startswith(GENERATED):
@@ -145,6 +146,26 @@ class Corpus:
             with open(os.path.join(self.dir, file), "w", encoding="utf-8", newline="") as out:
                 out.write(text)
         print("%-48s %4d seeds" % (os.path.relpath(self.dir, os.path.dirname(ROOT)), len(self.files)))
+
+    def write_dictionary(self):
+        """fuzz/dict/<target>.dict: the element and attribute names of the
+        seeds' replies (those the readers look for) that xml.dict lacks."""
+        with open(os.path.join(ROOT, "dict", "xml.dict"), encoding="utf-8") as shared:
+            known = set(line.strip() for line in shared)
+        tags, attributes = set(), set()
+        for text in self.files.values():
+            tags.update(re.findall(r"<([A-Za-z_][A-Za-z0-9_]*)[ />]", text))
+            attributes.update(re.findall(r" ([A-Za-z_][A-Za-z0-9_]*)= ?\"", text))
+        entries = []
+        for tag in sorted(tags):
+            entries += ['"<%s>"' % tag, '"</%s>"' % tag]
+        entries += ['"%s=\\x22"' % a for a in sorted(attributes)]
+        target = os.path.basename(self.dir)
+        with open(os.path.join(ROOT, "dict", target + ".dict"), "w", encoding="utf-8") as out:
+            out.write("# Element and attribute names of the %s readers (written by fuzz/seeds_smart.py).\n" % target)
+            for entry in entries:
+                if entry not in known:
+                    out.write(entry + "\n")
 
 
 # ---- Session -----------------------------------------------------------------------
