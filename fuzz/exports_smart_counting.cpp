@@ -72,7 +72,8 @@ using fuzzing::Record;
 bool KeptOrFlag(uint8_t value) { return value == kPattern || IsFlag(value); }
 
 // A reader of a channel's record, refused (-4, nothing sent, the record
-// kept) below firstChannel; check(record, rc) otherwise.
+// kept) below firstChannel; check(record, rc, kept) otherwise, kept telling
+// whether the record still holds the caller's bytes.
 template <class T, class Get, class Check>
 void ReadChannel(Args& args, int firstChannel, Get&& get, Check&& check) {
     const int channel = args.Channel();
@@ -85,7 +86,10 @@ void ReadChannel(Args& args, int firstChannel, Get&& get, Check&& check) {
         return;
     }
     record.CheckTexts();
-    check(*record, rc);
+    if constexpr (std::is_invocable<Check, T&, int, bool>::value)
+        check(*record, rc, record.Holds(before));
+    else
+        check(*record, rc);
 }
 
 // A writer of a channel's record, refused below firstChannel.
@@ -108,9 +112,11 @@ void CheckLines(LineCrossConfig& c, int) {
 }
 
 // Area intrusion fills in: each field the reply held is set, the others
-// keep the caller's bytes; enabled is always written once the block is read.
-void CheckAreas(AreaIntrusionConfig& c, int rc) {
+// keep the caller's bytes; enabled is always written once the block is
+// read, and nothing before (a failed request, a refusal: not -1).
+void CheckAreas(AreaIntrusionConfig& c, int rc, bool kept) {
     if (rc == 0) FUZZ_CHECK(IsFlag(c.enabled));
+    if (rc != 0 && rc != RZCGI_ERR_FAILED) FUZZ_CHECK(kept);
     FUZZ_CHECK(KeptOrFlag(c.enabled) && KeptOrFlag(c.pedsenable) && KeptOrFlag(c.vehcenable));
     for (const AreaIntrusionRegion& area : c.regions) FUZZ_CHECK(KeptOrFlag(area.exist));
 }
@@ -186,7 +192,10 @@ FUZZ_EXPORT(RZCGISetAreaIn) {
 FUZZ_EXPORT(RZCGIGetAreaInHandle) {
     ReadChannel<SmartEventHandler>(
         args, 1, [&](int ch, SmartEventHandler* h) { return RZCGIGetAreaInHandle(handle, ch, h); },
-        [](SmartEventHandler& h, int) { CheckHandler(h, false); });
+        [](SmartEventHandler& h, int rc, bool kept) {
+            CheckHandler(h, false);
+            if (rc != 0) FUZZ_CHECK(kept);  // nothing is read from a failed request
+        });
 }
 FUZZ_EXPORT(RZCGISetAreaInHandle) {
     WriteChannel<SmartEventHandler>(
