@@ -1,9 +1,14 @@
 #!/usr/bin/env python3
 """Writes the seeds of the session and smart-analysis exports targets.
 
-    fuzz/seeds_smart.py            rewrites fuzz/corpus/exports_session/ and
-                                   fuzz/corpus/exports_smart_*/ (generated
-                                   files only: kept crash inputs stay)
+    fuzz/seeds_smart.py [part ...] rewrites the generated seeds (files
+                                   "gen-*": kept crash inputs stay) of
+                                   fuzz/corpus/exports_session/,
+                                   exports_smart_*/ and json_values/, and the
+                                   dictionaries fuzz/dict/exports_*.dict; the
+                                   parts are the functions below (session,
+                                   detection, counting, analysis,
+                                   json_values_depth, reply_errors_depth)
 
 One file per seed, in the harness's input form (support/exports.h):
 
@@ -137,7 +142,8 @@ class Corpus:
             self.add(name + "-last_truncated", export, args, *(replies[:-1] + [replies[-1][: len(replies[-1]) // 2]]))
 
     def write(self):
-        self.write_dictionary()
+        if os.path.basename(self.dir).startswith("exports_"):
+            self.write_dictionary()
         os.makedirs(self.dir, exist_ok=True)
         for old in os.listdir(self.dir):
             if old.startswith(GENERATED):
@@ -686,10 +692,43 @@ def analysis():
     c.write()
 
 
+# ---- Deeply nested JSON ------------------------------------------------------------
+#
+# An array nested 30,000 deep is 60 KB, one 100,000 deep 200 KB; each is
+# followed by more members, where a parser that recursed would already have
+# overflowed a thread's stack.
+
+def deep_json():
+    shapes = []
+    for levels in (30000, 100000):
+        shapes.append(("array%d" % levels, '{"error":0,"a":' + "[" * levels + "]" * levels + ',"body":{"error":0}}'))
+    shapes.append(("object30000", '{"body":' + '{"a":' * 30000 + "1" + "}" * 30000 + ',"error":0}'))
+    shapes.append(("unclosed100000", '{"error":0,"a":' + "[{" * 50000))
+    return shapes
+
+
+def json_values_depth():
+    """The plain JSON value helpers (ParseJson) on deep values."""
+    c = Corpus("json_values")
+    for name, text in deep_json():
+        c.files[GENERATED + "deep_" + name + ".json"] = text + SEPARATOR + "body/error"
+    c.write()
+
+
+def reply_errors_depth():
+    """The reply "error" readers on deep values. Written on request only
+    (fuzz/seeds_smart.py reply_errors_depth): they overflow the stack until
+    the JSON layer refuses a value nested past its limit without building it."""
+    c = Corpus("reply_errors")
+    for name, text in deep_json():
+        c.files[GENERATED + "deep_" + name + ".json"] = text
+    c.write()
+
+
 def main():
     wanted = set(sys.argv[1:])
-    for make in (session, detection, counting, analysis):
-        if not wanted or make.__name__ in wanted:
+    for make in (session, detection, counting, analysis, json_values_depth, reply_errors_depth):
+        if (not wanted and make is not reply_errors_depth) or make.__name__ in wanted:
             make()
 
 
