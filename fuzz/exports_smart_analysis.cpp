@@ -282,7 +282,7 @@ FUZZ_EXPORT(RZCGIConfigGetSmartReject) {
 FUZZ_EXPORT(RZCGIConfigGetAllSmartReject) {
     // The caller's array, of a capacity of the fuzzer's choosing (0 is refused).
     const int capacity = static_cast<int>(args.Byte() % 12);
-    fuzzing::Array<SmartRejectInfo> array(static_cast<size_t>(capacity));
+    fuzzing::RecordArray<SmartRejectInfo> array(static_cast<size_t>(capacity));
     int count = capacity;
     const int rc = RZCGIConfigGetAllSmartReject(handle, array.get(), &count);
     if (capacity < 1) {

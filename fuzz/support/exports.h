@@ -141,9 +141,9 @@ private:
 // count records of type T in one heap block of exactly their size (an array
 // the caller hands over with its capacity), each filled as a Record.
 template <class T>
-class Array {
+class RecordArray {
 public:
-    explicit Array(size_t count) : m_count(count) {
+    explicit RecordArray(size_t count) : m_count(count) {
         static_assert(std::is_trivially_copyable<T>::value, "a record of plain bytes");
         m_records = static_cast<T*>(std::malloc(count ? count * sizeof(T) : 1));
         if (!m_records) std::abort();
@@ -151,9 +151,9 @@ public:
         for (size_t i = 0; i < count; ++i)
             Texts<T>::Each(m_records[i], [](auto& field) { field[sizeof field - 1] = '\0'; });
     }
-    ~Array() { std::free(m_records); }
-    Array(const Array&) = delete;
-    Array& operator=(const Array&) = delete;
+    ~RecordArray() { std::free(m_records); }
+    RecordArray(const RecordArray&) = delete;
+    RecordArray& operator=(const RecordArray&) = delete;
 
     T* get() { return m_records; }
     T& operator[](size_t i) { return m_records[i]; }
