@@ -49,7 +49,7 @@ bool XmlKeepsIntact(const std::string& text) {
 
 }  // namespace
 
-FUZZ_TARGET(const uint8_t* data, size_t size) {
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // A URL is a terminated text: it ends at the first zero byte.
     const std::string url(reinterpret_cast<const char*>(data), size);
     const char* text = url.c_str();
@@ -61,8 +61,8 @@ FUZZ_TARGET(const uint8_t* data, size_t size) {
     const std::string user = parsed.GetUsername();
     (void)parsed.GetProtocol(), (void)parsed.GetURLFull(), (void)parsed.GetPassword(), (void)parsed.GetHost();
     FUZZ_CHECK(parsed.GetPort() >= 0 && parsed.GetPort() <= 65535);
-    // The credentials end at the last '@' before the query or fragment:
-    // the host holds none, the path none before its query or fragment.
+    // The credentials end at the last '@' before the query or fragment: the
+    // host holds none, nor does the path up to its query.
     FUZZ_CHECK(std::string(parsed.GetHost()).find('@') == std::string::npos);
     const std::string path = parsed.GetPath();
     FUZZ_CHECK(path.substr(0, path.find_first_of("?#")).find('@') == std::string::npos);
