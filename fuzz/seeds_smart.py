@@ -4,7 +4,8 @@
     fuzz/seeds_smart.py [part ...] rewrites the generated seeds (files
                                    "gen-*": kept crash inputs stay) of
                                    fuzz/corpus/exports_session/,
-                                   exports_smart_*/ and json_values/, and the
+                                   exports_smart_*/, json_values/ and
+                                   reply_errors/, and the
                                    dictionaries fuzz/dict/exports_*.dict; the
                                    parts are the functions below (session,
                                    detection, counting, analysis,
@@ -716,9 +717,8 @@ def json_values_depth():
 
 
 def reply_errors_depth():
-    """The reply "error" readers on deep values. Written on request only
-    (fuzz/seeds_smart.py reply_errors_depth): they overflow the stack until
-    the JSON layer refuses a value nested past its limit without building it."""
+    """The reply "error" readers on deep values, which the JSON layer
+    refuses (nested past its limit) without building them."""
     c = Corpus("reply_errors")
     for name, text in deep_json():
         c.files[GENERATED + "deep_" + name + ".json"] = text
@@ -728,7 +728,7 @@ def reply_errors_depth():
 def main():
     wanted = set(sys.argv[1:])
     for make in (session, detection, counting, analysis, json_values_depth, reply_errors_depth):
-        if (not wanted and make is not reply_errors_depth) or make.__name__ in wanted:
+        if not wanted or make.__name__ in wanted:
             make()
 
 
