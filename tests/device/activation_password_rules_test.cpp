@@ -26,12 +26,7 @@ const std::string kActiveStatusRequest =
     "<?xml version=\"1.0\" encoding=\"UTF-8\"?><envelope><header></header><body>"
     "<command>get.device.activestatus</command></body></envelope>";
 
-// The exact JSON request of command for admin/123456 in the user-name mode.
-std::string JsonRequest(const std::string& command, const std::string& content) {
-    return "{ \"header\": { \"security\": \"username\",\"username\": \"admin\",\"password\": \"123456\","
-           "\"passwordencode\": 1 }, \"body\": { \"command\": \"" +
-           command + "\", " + content + " } }";
-}
+using fake::JsonRequest;
 
 // The activation request for a password's hexadecimal cipher text.
 std::string ActivationRequest(const std::string& hex) {

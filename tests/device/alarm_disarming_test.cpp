@@ -18,12 +18,7 @@ namespace {
 
 using AlarmDisarming = fake::DeviceSession;
 
-// The exact JSON request of command for admin/123456 in the user-name mode.
-std::string JsonRequest(const std::string& command, const std::string& content) {
-    return "{ \"header\": { \"security\": \"username\",\"username\": \"admin\",\"password\": \"123456\","
-           "\"passwordencode\": 1 }, \"body\": { \"command\": \"" +
-           command + "\", " + content + " } }";
-}
+using fake::JsonRequest;
 
 // The fixed week every disarm request carries.
 std::string Week() {

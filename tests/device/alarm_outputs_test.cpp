@@ -22,12 +22,7 @@ namespace {
 
 using AlarmOutputs = fake::DeviceSession;
 
-// The exact JSON request of command for admin/123456 in the user-name mode.
-std::string JsonRequest(const std::string& command, const std::string& content) {
-    return "{ \"header\": { \"security\": \"username\",\"username\": \"admin\",\"password\": \"123456\","
-           "\"passwordencode\": 1 }, \"body\": { \"command\": \"" +
-           command + "\", " + content + " } }";
-}
+using fake::JsonRequest;
 
 std::string StatusRequest(int channel) {
     return JsonRequest("g.alm.status", "\"content\": { \"channel\": { \"id\": " + std::to_string(channel) + "} }");

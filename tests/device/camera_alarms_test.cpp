@@ -23,12 +23,7 @@ namespace {
 
 using CameraAlarms = fake::DeviceSession;
 
-// The exact JSON request of command for admin/123456 in the user-name mode.
-std::string JsonRequest(const std::string& command, const std::string& content) {
-    return "{ \"header\": { \"security\": \"username\",\"username\": \"admin\",\"password\": \"123456\","
-           "\"passwordencode\": 1 }, \"body\": { \"command\": \"" +
-           command + "\", " + content + " } }";
-}
+using fake::JsonRequest;
 
 const std::string kMotionRequest = JsonRequest("get.alarm.detailInfo", "\"content\": { \"alarmtype\": 2 }");
 const std::string kCryRequest = JsonRequest("get.alarm.detailInfo", "\"content\": { \"alarmtype\": 21 }");

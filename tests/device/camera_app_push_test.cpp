@@ -21,11 +21,7 @@ namespace {
 
 using AppPush = fake::DeviceSession;
 
-std::string JsonRequest(const std::string& command, const std::string& content) {
-    return "{ \"header\": { \"security\": \"username\",\"username\": \"admin\",\"password\": \"123456\","
-           "\"passwordencode\": 1 }, \"body\": { \"command\": \"" +
-           command + "\", " + content + " } }";
-}
+using fake::JsonRequest;
 
 json Week(int days = 7) {
     json week = json::array();

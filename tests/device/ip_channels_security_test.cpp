@@ -21,12 +21,7 @@ namespace {
 
 using IpChannels = fake::DeviceSession;
 
-// The exact JSON request of command for admin/123456 in the user-name mode.
-std::string JsonRequest(const std::string& command, const std::string& content) {
-    return "{ \"header\": { \"security\": \"username\",\"username\": \"admin\",\"password\": \"123456\","
-           "\"passwordencode\": 1 }, \"body\": { \"command\": \"" +
-           command + "\", " + content + " } }";
-}
+using fake::JsonRequest;
 
 template <size_t N>
 void Set(char (&field)[N], const std::string& text) {

@@ -20,12 +20,7 @@ namespace {
 using PtzPresets = fake::DeviceSession;
 using Wiper = fake::DeviceSession;
 
-// The exact JSON request of command for admin/123456 in the user-name mode.
-std::string JsonRequest(const std::string& command, const std::string& content) {
-    return "{ \"header\": { \"security\": \"username\",\"username\": \"admin\",\"password\": \"123456\","
-           "\"passwordencode\": 1 }, \"body\": { \"command\": \"" +
-           command + "\", " + content + " } }";
-}
+using fake::JsonRequest;
 
 PtzPreset Preset(uint32_t channel, uint32_t id, const char* name) {
     PtzPreset preset{};

@@ -23,12 +23,7 @@ namespace {
 
 using VideoWall = fake::DeviceSession;
 
-// The exact JSON request of command for admin/123456 in the user-name mode.
-std::string JsonRequest(const std::string& command, const std::string& content) {
-    return "{ \"header\": { \"security\": \"username\",\"username\": \"admin\",\"password\": \"123456\","
-           "\"passwordencode\": 1 }, \"body\": { \"command\": \"" +
-           command + "\", " + content + " } }";
-}
+using fake::JsonRequest;
 
 // A device reply: "error" and "content" at the top level.
 std::string ContentReply(const json& content, int error = 0) {

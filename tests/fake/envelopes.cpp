@@ -70,6 +70,12 @@ std::string XmlRequest(const std::string& command, const std::string& content, c
            "</command>" + content + "</body></envelope>";
 }
 
+std::string JsonRequest(const std::string& command, const std::string& content) {
+    return "{ \"header\": { \"security\": \"username\",\"username\": \"admin\",\"password\": \"123456\","
+           "\"passwordencode\": 1 }, \"body\": { \"command\": \"" +
+           command + "\", " + content + " } }";
+}
+
 std::string XmlContent(const std::string& body) {
     const std::string open = "</command>";
     size_t start = body.find(open);

@@ -163,6 +163,11 @@ nlohmann::json ParseJsonBody(const std::string& body);
 // <command>command</command>content</body></envelope> (no whitespace).
 std::string XmlRequest(const std::string& command, const std::string& content,
                        const std::string& user = "admin", const std::string& password = "123456");
+// The JSON request envelope the library sends for admin/123456 in the
+// user-name mode: { "header": { ... "passwordencode": 1 }, "body": {
+// "command": "command", content } }, spaced as the library writes it;
+// command and content are inserted as given.
+std::string JsonRequest(const std::string& command, const std::string& content);
 // The content part of an XML request: the text after "</command>" up to "</body>".
 std::string XmlContent(const std::string& body);
 

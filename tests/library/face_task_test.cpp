@@ -22,12 +22,7 @@ using nlohmann::json;
 
 namespace {
 
-// The exact JSON request of command for admin/123456 in the user-name mode.
-std::string JsonRequest(const std::string& command, const std::string& content) {
-    return "{ \"header\": { \"security\": \"username\",\"username\": \"admin\",\"password\": \"123456\","
-           "\"passwordencode\": 1 }, \"body\": { \"command\": \"" +
-           command + "\", " + content + " } }";
-}
+using fake::JsonRequest;
 
 // A task list reply holding tasks (a JSON array, or anything else).
 std::string ListReply(int count, const json& tasks) {

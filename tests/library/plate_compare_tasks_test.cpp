@@ -19,11 +19,7 @@ using nlohmann::json;
 
 namespace {
 
-std::string JsonRequest(const std::string& command, const std::string& content) {
-    return "{ \"header\": { \"security\": \"username\",\"username\": \"admin\",\"password\": \"123456\","
-           "\"passwordencode\": 1 }, \"body\": { \"command\": \"" +
-           command + "\", " + content + " } }";
-}
+using fake::JsonRequest;
 
 template <size_t N>
 void SetField(char (&field)[N], const char* text) {

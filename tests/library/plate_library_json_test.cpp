@@ -20,12 +20,7 @@ using nlohmann::json;
 
 namespace {
 
-// The exact JSON request of command for admin/123456 in the user-name mode.
-std::string JsonRequest(const std::string& command, const std::string& content) {
-    return "{ \"header\": { \"security\": \"username\",\"username\": \"admin\",\"password\": \"123456\","
-           "\"passwordencode\": 1 }, \"body\": { \"command\": \"" +
-           command + "\", " + content + " } }";
-}
+using fake::JsonRequest;
 
 // A reply {"error": 0, "content": content}.
 std::string ContentReply(const json& content) { return json{{"error", 0}, {"content", content}}.dump(); }

@@ -68,14 +68,6 @@ int IndexOf(const std::string& user) {
     return i < kHandles ? i : -1;
 }
 
-std::string Between(const std::string& text, const std::string& open, const std::string& close) {
-    size_t a = text.find(open);
-    if (a == std::string::npos) return "";
-    a += open.size();
-    size_t b = text.find(close, a);
-    return b == std::string::npos ? "" : text.substr(a, b - a);
-}
-
 // Whose request this is: the digest answer's user name, the JSON header's,
 // or the XML header's; "" when the request names none (the header probe,
 // an XML request of the digest mode before its retry).

@@ -17,14 +17,6 @@ using fake::XmlReply;
 
 namespace {
 
-std::string Between(const std::string& text, const std::string& open, const std::string& close) {
-    size_t a = text.find(open);
-    if (a == std::string::npos) return "";
-    a += open.size();
-    size_t b = text.find(close, a);
-    return b == std::string::npos ? "" : text.substr(a, b - a);
-}
-
 const char kProbeRequest[] =
     "<?xml version=\"1.0\" encoding=\"utf-8\"?><envelope><header><security>usernametoken</security>"
     "<username/><password/><nc/></header><body><command>get.header.content</command><content/></body>"

@@ -23,14 +23,6 @@ namespace {
 
 const char kDecl[] = "<?xml version=\"1.0\" encoding=\"utf-8\"?>";
 
-std::string Between(const std::string& text, const std::string& open, const std::string& close) {
-    size_t a = text.find(open);
-    if (a == std::string::npos) return "";
-    a += open.size();
-    size_t b = text.find(close, a);
-    return b == std::string::npos ? "" : text.substr(a, b - a);
-}
-
 // A session on the device, its creation requests cleared from the log.
 // Commands without a scripted reply are answered with success.
 std::unique_ptr<IRZCGIConfig> Open(FakeDevice& device, const std::string& url) {
