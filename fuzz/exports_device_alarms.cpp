@@ -14,8 +14,6 @@
 #include <string>
 #include <vector>
 
-#include "RZBase/RZXml.h"
-#include "rzcgi/blocks.h"
 #include "rzcgi/device/alarm_ability.h"
 #include "rzcgi/device/alarm_disarming.h"
 #include "rzcgi/device/alarm_inputs.h"
@@ -23,6 +21,7 @@
 #include "rzcgi/device/light_deterrence.h"
 #include "session/RZCGIConfig.h"
 #include "session/values.h"
+#include "support/blocks.h"
 #include "support/exports.h"
 
 FUZZ_NO_TEXTS(AlarmTypeTable);
@@ -76,52 +75,30 @@ struct fuzzing::Texts<AlarmOutStatus> {
 
 namespace {
 
+using fuzzing::AllZero;
 using fuzzing::Args;
+using fuzzing::CheckRequests;
+using fuzzing::IsFlag;
 using fuzzing::Record;
 
 // ---- Shared checks of this group ------------------------------------------------
 
-// The record's bytes, to compare with after the call.
-template <class T>
-std::string BytesOf(const T& record) {
-    return std::string(reinterpret_cast<const char*>(&record), sizeof record);
-}
-template <class T>
-bool Holds(const T& record, const std::string& bytes) {
-    return bytes.size() == sizeof record && std::memcmp(bytes.data(), &record, sizeof record) == 0;
-}
-
-bool AllZero(const void* data, size_t size) {
-    const unsigned char* bytes = static_cast<const unsigned char*>(data);
-    for (size_t i = 0; i < size; ++i)
-        if (bytes[i] != 0) return false;
-    return true;
-}
-template <class T>
-bool AllZero(const T& record) {
-    return AllZero(&record, sizeof record);
-}
-
-template <class V>
-bool IsFlag(V value) {
-    return value == 0 || value == 1;
-}
-
-// A writer's record of the fuzzer's choosing: every byte from the arguments.
-template <class T>
-void Fill(Args& args, T& record) {
-    unsigned char* bytes = reinterpret_cast<unsigned char*>(&record);
-    for (size_t i = 0; i < sizeof record; ++i) bytes[i] = args.Byte();
-}
-
-// A caller's text from the arguments: a length byte, then the text.
+// A caller's text from the arguments: a length byte, then the text (up to
+// its first zero byte).
 std::string Text(Args& args) {
     std::string text(args.Byte() % 48, '\0');
     for (char& c : text) c = static_cast<char>(args.Byte());
-    return text.c_str();  // up to the first zero byte
+    return text.c_str();
 }
 
 bool NothingSent() { return fuzzing::Sent().empty(); }
+
+// An argument the call refuses (-4): nothing sent, the record untouched.
+template <class T>
+void CheckRefused(int rc, const Record<T>& record, const std::string& before) {
+    fuzzing::CheckRefused(rc);
+    FUZZ_CHECK(record.Holds(before));
+}
 
 // A caller's text field as a writer reads it (up to its terminator or its
 // width) is valid UTF-8.
@@ -148,60 +125,12 @@ void CheckUtf8Texts(T& record) {
     });
 }
 
-// Every request sent is a well-formed document (a caller text in it was
-// escaped): each XML body parses as XML, each JSON body as JSON.
-void CheckRequests() {
-    for (const fuzzing::SentRequest& request : fuzzing::Sent()) {
-        const std::string& body = request.body;
-        if (!body.empty() && body[0] == '<') {
-            XmlTree tree(CRZXmlNode::ParseXml(body.data(), body.size()));
-            FUZZ_CHECK(tree != nullptr);
-        } else {
-            FUZZ_CHECK(nlohmann::json::accept(body));
-        }
-    }
-}
-
-// A week schedule its cleared record got: at most six periods a day
-// counted, flags 0 or 1, and of the times only hour, minute and second
-// written.
-void CheckSchedule(const ScheduleConfig& schedule) {
-    FUZZ_CHECK(schedule.count <= RZCGI_SCHEDULE_PERIODS);
-    for (const auto& day : schedule.week.days) {
-        for (const ScheduleSlot& slot : day) {
-            FUZZ_CHECK(IsFlag(slot.enabled));
-            for (const CGITime* time : {&slot.start, &slot.end}) {
-                FUZZ_CHECK(time->year == 0 && time->month == 0 && time->day == 0);
-                FUZZ_CHECK(time->unused1 == 0 && time->unused2 == 0);
-            }
-        }
-    }
-}
-
-// A linkage its cleared record got: every flag 0 or 1, PTZ action types
-// and the flicker level within their tables, the address ranges either
-// zero or the fixed table, and alarm outputs claimed only with a count of
-// at least one.
-void CheckLinkage(const EventHandlerConfig& c) {
+// A linkage the input reader filled claims alarm outputs only with a count
+// of at least one, beyond what every linkage keeps (CheckLinkage).
+void CheckInputLinkage(const EventHandlerConfig& c) {
+    fuzzing::CheckLinkage(c);
     FUZZ_CHECK(c.alarmOutCount >= 0);
     FUZZ_CHECK(c.alarmOutAvailable == (c.alarmOutCount > 0 ? 1u : 0u));
-    for (uint32_t flag : {c.alarmOutAvailable, c.alarmOut, c.messagePresent, c.message, c.emailPresent, c.email,
-                          c.recordPresent, c.record, c.ptzActPresent, c.ptzAct, c.smartLightPresent,
-                          c.smartLightSupport, c.smartLight, c.tourPresent, c.tour, c.buzzerPresent, c.buzzer,
-                          c.snapPresent, c.snap, c.snapTimePresent, c.whiteFlickerPresent})
-        FUZZ_CHECK(IsFlag(flag));
-    FUZZ_CHECK(c.whiteFlickerLevel <= 3);
-    for (const PtzLink& link : c.ptzLinks) FUZZ_CHECK(link.type <= 3);
-    static const PtzAddrRange kRanges[RZCGI_PTZ_ADDR_RANGES] = {{0, 0, 0}, {1, 0, 255}, {2, 0, 4}, {3, 0, 255}};
-    FUZZ_CHECK(AllZero(c.ptzAddrRanges) || std::memcmp(c.ptzAddrRanges, kRanges, sizeof kRanges) == 0);
-}
-
-// An argument the call refuses (-4): nothing sent, the record untouched.
-template <class T>
-void CheckRefused(int rc, const T& record, const std::string& before) {
-    FUZZ_CHECK(rc == RZCGI_ERR_ARGUMENT);
-    FUZZ_CHECK(NothingSent());
-    FUZZ_CHECK(Holds(record, before));
 }
 
 // ---- Alarm kinds -------------------------------------------------------------------
@@ -210,10 +139,10 @@ void CheckRefused(int rc, const T& record, const std::string& before) {
 // reports stay zero, and a failure leaves the whole table zero.
 void RunPackRead(RZCGIHandle handle, Args& args, int (*read)(RZCGIHandle, int, AlarmTypeTable*)) {
     Record<AlarmTypeTable> table;
-    const std::string before = BytesOf(*table);
+    const std::string before = table.Bytes();
     const int channel = args.Channel();
     const int rc = read(handle, channel, table.get());
-    if (channel < 0) return CheckRefused(rc, *table, before);
+    if (channel < 0) return CheckRefused(rc, table, before);
     FUZZ_CHECK(AllZero(&table->entries[RZCGI_ALARM_KINDS], RZCGI_ALARM_TABLE_SIZE - RZCGI_ALARM_KINDS));
     if (rc != 0) FUZZ_CHECK(AllZero(*table));
 }
@@ -225,49 +154,42 @@ FUZZ_EXPORT(RZCGIConfigGetAlarmAbility) { RunPackRead(handle, args, RZCGIConfigG
 FUZZ_EXPORT(RZCGIConfigGetAlarmEnable) { RunPackRead(handle, args, RZCGIConfigGetAlarmEnable); }
 
 FUZZ_EXPORT(RZCGIConfigSetAlarmEnable) {
-    Record<AlarmTypeTable> table;
     const int channel = args.Channel();
-    Fill(args, *table);
-    const std::string before = BytesOf(*table);
-    const int rc = RZCGIConfigSetAlarmEnable(handle, channel, table.get());
-    FUZZ_CHECK(Holds(*table, before));
-    if (channel < 0) return CheckRefused(rc, *table, before);
-    CheckRequests();
+    const int rc = fuzzing::RunWriter<AlarmTypeTable>(
+        args, [&](AlarmTypeTable* table) { return RZCGIConfigSetAlarmEnable(handle, channel, table); });
+    if (channel < 0) fuzzing::CheckRefused(rc);
 }
 
 // ---- Network alarm inputs ----------------------------------------------------------
 
 FUZZ_EXPORT(RZCGIConfigGetNetAlarmin) {
     Record<NetAlarmInConfig> config;
-    const std::string before = BytesOf(*config);
+    const std::string before = config.Bytes();
     const int index = args.Channel();
     const int rc = RZCGIConfigGetNetAlarmin(handle, index, config.get());
-    if (index < 0) return CheckRefused(rc, *config, before);
+    if (index < 0) return CheckRefused(rc, config, before);
     config.CheckTexts();
     FUZZ_CHECK(IsFlag(config->base.enable));
-    CheckSchedule(config->schedule);
-    CheckLinkage(config->handler);
+    fuzzing::CheckSchedule(config->schedule);
+    CheckInputLinkage(config->handler);
 }
 
+// The schedule goes out unchecked.
 FUZZ_EXPORT(RZCGIConfigSetNetAlarmin) {
-    Record<NetAlarmInConfig> config;
     const int index = args.Channel();
-    Fill(args, *config);
-    const std::string before = BytesOf(*config);
-    const int rc = RZCGIConfigSetNetAlarmin(handle, index, config.get());
-    FUZZ_CHECK(Holds(*config, before));
-    if (index < 0) return CheckRefused(rc, *config, before);
-    CheckRequests();
+    const int rc = fuzzing::RunWriter<NetAlarmInConfig>(
+        args, [&](NetAlarmInConfig* config) { return RZCGIConfigSetNetAlarmin(handle, index, config); });
+    if (index < 0) fuzzing::CheckRefused(rc);
 }
 
 FUZZ_EXPORT(RZCGIConfigGetNetAlarminStatus) {
     const uint32_t kUnset = 0xa5a5a5a5u;
     Record<uint32_t> active;
     *active = kUnset;
-    const std::string before = BytesOf(*active);
+    const std::string before = active.Bytes();
     const int index = args.Channel();
     const int rc = RZCGIConfigGetNetAlarminStatus(handle, index, active.get());
-    if (index < 0) return CheckRefused(rc, *active, before);
+    if (index < 0) return CheckRefused(rc, active, before);
     // Set to 0 or 1 only by a reply holding "status".
     FUZZ_CHECK(*active == kUnset || (rc == 0 && IsFlag(*active)));
 }
@@ -313,12 +235,7 @@ FUZZ_EXPORT(RZCGIConfigGetAlarmOutConfig) {
 }
 
 FUZZ_EXPORT(RZCGIConfigSetAlarmOutConfig) {
-    Record<AlarmOutInfo> info;
-    Fill(args, *info);
-    const std::string before = BytesOf(*info);
-    RZCGIConfigSetAlarmOutConfig(handle, info.get());
-    FUZZ_CHECK(Holds(*info, before));
-    CheckRequests();
+    fuzzing::RunWriter<AlarmOutInfo>(args, [&](AlarmOutInfo* info) { return RZCGIConfigSetAlarmOutConfig(handle, info); });
 }
 
 FUZZ_EXPORT(RZCGISetAlarmOutSwitch) {
@@ -332,11 +249,11 @@ FUZZ_EXPORT(RZCGISetAlarmOutSwitch) {
 
 FUZZ_EXPORT(RZCGIGetAlarmStatus) {
     Record<AlarmOutStatus> status;
-    const std::string before = BytesOf(*status);
+    const std::string before = status.Bytes();
     const int channel = OutputChannel(args);
     const int rc = RZCGIGetAlarmStatus(handle, channel, status.get());
     if (channel < 1 || channel > 128) {
-        FUZZ_CHECK(rc == RZCGI_ERR_FAILED && NothingSent() && Holds(*status, before));
+        FUZZ_CHECK(rc == RZCGI_ERR_FAILED && NothingSent() && status.Holds(before));
         return;
     }
     status.CheckTexts();
@@ -367,33 +284,29 @@ FUZZ_EXPORT(RZCGIGetAllAlarmStatus) {
 
 FUZZ_EXPORT(RZCGIConfigGetLightDeter) {
     Record<LightDeterConfig> config;
-    const std::string before = BytesOf(*config);
+    const std::string before = config.Bytes();
     const int channel = args.Channel();
     const int rc = RZCGIConfigGetLightDeter(handle, channel, config.get());
-    if (channel < 0) return CheckRefused(rc, *config, before);
+    if (channel < 0) return CheckRefused(rc, config, before);
     FUZZ_CHECK(IsFlag(config->enabled));
-    CheckSchedule(config->schedule);
+    fuzzing::CheckSchedule(config->schedule);
 }
 
 // A schedule that fails the check is refused before anything goes out.
 FUZZ_EXPORT(RZCGIConfigSetLightDeter) {
-    Record<LightDeterConfig> config;
     const int channel = args.Channel();
-    Fill(args, *config);
-    const std::string before = BytesOf(*config);
-    const bool valid = IRZCGIConfig::CheckScheduleConfig(&config->schedule) == 0;
-    const int rc = RZCGIConfigSetLightDeter(handle, channel, config.get());
-    FUZZ_CHECK(Holds(*config, before));
-    if (channel < 0 || !valid) return CheckRefused(rc, *config, before);
-    CheckRequests();
+    const int rc = fuzzing::RunWriter<LightDeterConfig>(
+        args, [&](LightDeterConfig* config) { return RZCGIConfigSetLightDeter(handle, channel, config); },
+        [](LightDeterConfig& config) { return &config.schedule.week; });
+    if (channel < 0) fuzzing::CheckRefused(rc);
 }
 
 FUZZ_EXPORT(RZCGIConfigGetWarnningLightWhistle) {
     Record<WarningLightStatus> status;
-    const std::string before = BytesOf(*status);
+    const std::string before = status.Bytes();
     const int channel = args.Channel();
     const int rc = RZCGIConfigGetWarnningLightWhistle(handle, channel, status.get());
-    if (channel < 0) return CheckRefused(rc, *status, before);
+    if (channel < 0) return CheckRefused(rc, status, before);
     FUZZ_CHECK(IsFlag(status->warningLight) && IsFlag(status->whistle));
     FUZZ_CHECK(IsFlag(status->warningLightPresent) && IsFlag(status->whistlePresent));
     if (rc != 0) FUZZ_CHECK(AllZero(*status));

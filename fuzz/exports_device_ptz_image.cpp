@@ -12,11 +12,11 @@
 #include <cstring>
 #include <string>
 
-#include "RZBase/RZXml.h"
 #include "rzcgi/device/illumination_image.h"
 #include "rzcgi/device/ptz_presets.h"
 #include "rzcgi/device/ptz_timed_tasks.h"
 #include "session/RZCGIConfig.h"
+#include "support/blocks.h"
 #include "support/exports.h"
 
 FUZZ_NO_TEXTS(PowerLostMemoryConfig);
@@ -36,67 +36,13 @@ struct fuzzing::Texts<PtzPreset> {
 
 namespace {
 
+using fuzzing::AllZero;
 using fuzzing::Args;
+using fuzzing::CheckRequests;
+using fuzzing::IsFlag;
 using fuzzing::Record;
 
 // ---- Shared checks of this group ------------------------------------------------
-
-// The record's bytes, to compare with after the call.
-template <class T>
-std::string BytesOf(const T& record) {
-    return std::string(reinterpret_cast<const char*>(&record), sizeof record);
-}
-template <class T>
-bool Holds(const T& record, const std::string& bytes) {
-    return bytes.size() == sizeof record && std::memcmp(bytes.data(), &record, sizeof record) == 0;
-}
-
-bool AllZero(const void* data, size_t size) {
-    const unsigned char* bytes = static_cast<const unsigned char*>(data);
-    for (size_t i = 0; i < size; ++i)
-        if (bytes[i] != 0) return false;
-    return true;
-}
-template <class T>
-bool AllZero(const T& record) {
-    return AllZero(&record, sizeof record);
-}
-
-template <class V>
-bool IsFlag(V value) {
-    return value == 0 || value == 1;
-}
-
-// A writer's record of the fuzzer's choosing: every byte from the arguments.
-template <class T>
-void Fill(Args& args, T& record) {
-    unsigned char* bytes = reinterpret_cast<unsigned char*>(&record);
-    for (size_t i = 0; i < sizeof record; ++i) bytes[i] = args.Byte();
-}
-
-bool NothingSent() { return fuzzing::Sent().empty(); }
-
-// Every request sent is a well-formed document (a caller text in it was
-// escaped): each XML body parses as XML, each JSON body as JSON.
-void CheckRequests() {
-    for (const fuzzing::SentRequest& request : fuzzing::Sent()) {
-        const std::string& body = request.body;
-        if (!body.empty() && body[0] == '<') {
-            XmlTree tree(CRZXmlNode::ParseXml(body.data(), body.size()));
-            FUZZ_CHECK(tree != nullptr);
-        } else {
-            FUZZ_CHECK(nlohmann::json::accept(body));
-        }
-    }
-}
-
-// An argument the call refuses (-4): nothing sent, the record untouched.
-template <class T>
-void CheckRefused(int rc, const T& record, const std::string& before) {
-    FUZZ_CHECK(rc == RZCGI_ERR_ARGUMENT);
-    FUZZ_CHECK(NothingSent());
-    FUZZ_CHECK(Holds(record, before));
-}
 
 // A time of day a reader filled: the date and the unused fields stay zero.
 void CheckTimeOfDay(const CGITime& time, bool withSeconds) {
@@ -106,31 +52,31 @@ void CheckTimeOfDay(const CGITime& time, bool withSeconds) {
 }
 
 // A reader of a cleared record on a channel of the fuzzer's choosing: a
-// negative one is refused with nothing sent; a failed read leaves zero
-// (when zeroOnFailure). The checks of what it filled follow in check.
+// negative one is refused with nothing sent and the record untouched; a
+// failed read leaves zero (when zeroOnFailure). The checks of what it
+// filled follow in check.
 template <class T, class Read, class Check>
 void RunChannelRead(Args& args, Read&& read, bool zeroOnFailure, Check&& check) {
     Record<T> record;
-    const std::string before = BytesOf(*record);
+    const std::string before = record.Bytes();
     const int channel = args.Channel();
     const int rc = read(channel, record.get());
-    if (channel < 0) return CheckRefused(rc, *record, before);
+    if (channel < 0) {
+        fuzzing::CheckRefused(rc);
+        FUZZ_CHECK(record.Holds(before));
+        return;
+    }
     if (rc != 0 && zeroOnFailure) FUZZ_CHECK(AllZero(*record));
     check(*record);
 }
 
-// A writer's run: the record from the arguments, unchanged by the call;
-// a negative channel is refused with nothing sent.
+// A writer's run on a channel and a record of the fuzzer's choosing
+// (RunWriter); a negative channel is refused with nothing sent.
 template <class T, class Write>
 void RunChannelWrite(Args& args, Write&& write) {
-    Record<T> record;
     const int channel = args.Channel();
-    Fill(args, *record);
-    const std::string before = BytesOf(*record);
-    const int rc = write(channel, record.get());
-    FUZZ_CHECK(Holds(*record, before));
-    if (channel < 0) return CheckRefused(rc, *record, before);
-    CheckRequests();
+    const int rc = fuzzing::RunWriter<T>(args, [&](T* record) { return write(channel, record); });
+    if (channel < 0) fuzzing::CheckRefused(rc);
 }
 
 }  // namespace
@@ -177,21 +123,11 @@ FUZZ_EXPORT(RZCGIConfigSetTimingTask) {
 // ---- Presets, 3D positioning and wiper ---------------------------------------------
 
 FUZZ_EXPORT(RZCGIConfigAddPreset) {
-    Record<PtzPreset> preset;
-    Fill(args, *preset);
-    const std::string before = BytesOf(*preset);
-    RZCGIConfigAddPreset(handle, preset.get());
-    FUZZ_CHECK(Holds(*preset, before));
-    CheckRequests();
+    fuzzing::RunWriter<PtzPreset>(args, [&](PtzPreset* preset) { return RZCGIConfigAddPreset(handle, preset); });
 }
 
 FUZZ_EXPORT(RZCGIConfigDeletePreset) {
-    Record<PtzPreset> preset;
-    Fill(args, *preset);
-    const std::string before = BytesOf(*preset);
-    RZCGIConfigDeletePreset(handle, preset.get());
-    FUZZ_CHECK(Holds(*preset, before));
-    CheckRequests();
+    fuzzing::RunWriter<PtzPreset>(args, [&](PtzPreset* preset) { return RZCGIConfigDeletePreset(handle, preset); });
 }
 
 FUZZ_EXPORT(RZCGISetPTZ3DLocate) {
@@ -206,8 +142,8 @@ FUZZ_EXPORT(RZCGISetPTZ3DLocate) {
 // the record as it was.
 FUZZ_EXPORT(RZCGIGetSerialWiper) {
     Record<WiperConfig> config;
-    const std::string before = BytesOf(*config);
-    if (RZCGIGetSerialWiper(handle, args.I32(), config.get()) != 0) FUZZ_CHECK(Holds(*config, before));
+    const std::string before = config.Bytes();
+    if (RZCGIGetSerialWiper(handle, args.I32(), config.get()) != 0) FUZZ_CHECK(config.Holds(before));
 }
 
 FUZZ_EXPORT(RZCGISetWiperSwitch) {
@@ -266,7 +202,7 @@ FUZZ_EXPORT(RZCGIConfigSetIlluminationConfig) {
 FUZZ_EXPORT(RZCGIConfigIlluminationDefault) {
     const int channel = args.Channel();
     const int rc = RZCGIConfigIlluminationDefault(handle, channel);
-    if (channel < 0) FUZZ_CHECK(rc == RZCGI_ERR_ARGUMENT && NothingSent());
+    if (channel < 0) fuzzing::CheckRefused(rc);
     CheckRequests();
 }
 

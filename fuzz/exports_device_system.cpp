@@ -10,12 +10,10 @@
 // an array only with its count, and leave alone what it does not own.
 
 #include <cstdint>
-#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <string>
 
-#include "RZBase/RZXml.h"
 #include "rzcgi/device/activation_password_rules.h"
 #include "rzcgi/device/cloud_accounts.h"
 #include "rzcgi/device/device_abilities.h"
@@ -24,6 +22,7 @@
 #include "rzcgi/device/users_security.h"
 #include "session/RZCGIConfig.h"
 #include "session/values.h"
+#include "support/blocks.h"
 #include "support/exports.h"
 
 FUZZ_NO_TEXTS(AbilityFlags);
@@ -80,43 +79,13 @@ struct fuzzing::Texts<Dot1xConfig> {
 
 namespace {
 
+using fuzzing::AllZero;
 using fuzzing::Args;
+using fuzzing::CheckRequests;
+using fuzzing::IsFlag;
 using fuzzing::Record;
 
 // ---- Shared checks of this group ------------------------------------------------
-
-// The record's bytes, to compare with after the call.
-template <class T>
-std::string BytesOf(const T& record) {
-    return std::string(reinterpret_cast<const char*>(&record), sizeof record);
-}
-template <class T>
-bool Holds(const T& record, const std::string& bytes) {
-    return bytes.size() == sizeof record && std::memcmp(bytes.data(), &record, sizeof record) == 0;
-}
-
-bool AllZero(const void* data, size_t size) {
-    const unsigned char* bytes = static_cast<const unsigned char*>(data);
-    for (size_t i = 0; i < size; ++i)
-        if (bytes[i] != 0) return false;
-    return true;
-}
-template <class T>
-bool AllZero(const T& record) {
-    return AllZero(&record, sizeof record);
-}
-
-template <class V>
-bool IsFlag(V value) {
-    return value == 0 || value == 1;
-}
-
-// A writer's record of the fuzzer's choosing: every byte from the arguments.
-template <class T>
-void Fill(Args& args, T& record) {
-    unsigned char* bytes = reinterpret_cast<unsigned char*>(&record);
-    for (size_t i = 0; i < sizeof record; ++i) bytes[i] = args.Byte();
-}
 
 // A caller's text from the arguments: a length byte, then the text (up to
 // its first zero byte).
@@ -129,25 +98,15 @@ std::string Text(Args& args) {
 bool NothingSent() { return fuzzing::Sent().empty(); }
 
 // count records of the fuzzer's choosing in one heap block of exactly
-// their size (the caller's array with its length).
+// their size (the caller's array with its length), and their bytes.
 template <class T>
-class Array {
-public:
-    Array(Args& args, size_t count) : m_count(count) {
-        m_records = static_cast<T*>(std::malloc(count ? count * sizeof(T) : 1));
-        if (!m_records) std::abort();
-        for (size_t i = 0; i < count; ++i) Fill(args, m_records[i]);
-    }
-    ~Array() { std::free(m_records); }
-    Array(const Array&) = delete;
-    Array& operator=(const Array&) = delete;
-    T* get() { return m_records; }
-    std::string Bytes() const { return std::string(reinterpret_cast<const char*>(m_records), m_count * sizeof(T)); }
-
-private:
-    T* m_records = nullptr;
-    size_t m_count = 0;
-};
+void FillArray(Args& args, fuzzing::RecordArray<T>& array) {
+    for (size_t i = 0; i < array.size(); ++i) args.Bytes(&array[i], sizeof(T));
+}
+template <class T>
+std::string BytesOf(fuzzing::RecordArray<T>& array) {
+    return std::string(reinterpret_cast<const char*>(array.get()), array.size() * sizeof(T));
+}
 
 // A caller's text field as a writer reads it (up to its terminator or its
 // width) is valid UTF-8.
@@ -160,20 +119,6 @@ bool ValidField(const char (&field)[N]) {
 // refused: -1, nothing sent.
 void CheckUtf8Refusal(int rc, bool valid) {
     if (!valid) FUZZ_CHECK(rc == RZCGI_ERR_FAILED && NothingSent());
-}
-
-// Every request sent is a well-formed document (a caller text in it was
-// escaped): each XML body parses as XML, each JSON body as JSON.
-void CheckRequests() {
-    for (const fuzzing::SentRequest& request : fuzzing::Sent()) {
-        const std::string& body = request.body;
-        if (!body.empty() && body[0] == '<') {
-            XmlTree tree(CRZXmlNode::ParseXml(body.data(), body.size()));
-            FUZZ_CHECK(tree != nullptr);
-        } else {
-            FUZZ_CHECK(nlohmann::json::accept(body));
-        }
-    }
 }
 
 // A text field a reader filled from the reply "the rest zero bytes": either
@@ -203,10 +148,10 @@ FUZZ_EXPORT(RZCGIConfigGetABility) {
 FUZZ_EXPORT(RZCGIConfigGetChannelAbility) {
     Record<ChannelAbility> ability;
     ability->channel = static_cast<int32_t>(args.Byte()) - 8;  // -8 .. 247: both ends of 1 .. 128
-    const std::string before = BytesOf(*ability);
+    const std::string before = ability.Bytes();
     const int rc = RZCGIConfigGetChannelAbility(handle, ability.get());
     if (ability->channel < 1 || ability->channel > 128) FUZZ_CHECK(rc == RZCGI_ERR_FAILED && NothingSent());
-    if (rc != 0) FUZZ_CHECK(Holds(*ability, before));
+    if (rc != 0) FUZZ_CHECK(ability.Holds(before));
     FUZZ_CHECK(std::memcmp(&ability->channel, before.data(), sizeof ability->channel) == 0);
 }
 
@@ -224,18 +169,13 @@ FUZZ_EXPORT(RZCGIConfigGetLEDState) {
 }
 
 FUZZ_EXPORT(RZCGIConfigSetLEDState) {
-    Record<uint32_t> state;
-    Fill(args, *state);
-    const std::string before = BytesOf(*state);
-    RZCGIConfigSetLEDState(handle, state.get());
-    FUZZ_CHECK(Holds(*state, before));
-    CheckRequests();
+    fuzzing::RunWriter<uint32_t>(args, [&](uint32_t* state) { return RZCGIConfigSetLEDState(handle, state); });
 }
 
 FUZZ_EXPORT(RZCGIConfigGetChannelNum) {
     Record<uint32_t> count;
-    const std::string before = BytesOf(*count);
-    if (RZCGIConfigGetChannelNum(handle, count.get()) != 0) FUZZ_CHECK(Holds(*count, before));
+    const std::string before = count.Bytes();
+    if (RZCGIConfigGetChannelNum(handle, count.get()) != 0) FUZZ_CHECK(count.Holds(before));
 }
 
 FUZZ_EXPORT(RZCGIGetSystemGeneral) {
@@ -247,8 +187,8 @@ FUZZ_EXPORT(RZCGIGetSystemGeneral) {
 
 FUZZ_EXPORT(RZCGIGetNetInfo) {
     Record<int32_t> port;
-    const std::string before = BytesOf(*port);
-    if (RZCGIGetNetInfo(handle, port.get()) != 0) FUZZ_CHECK(Holds(*port, before));
+    const std::string before = port.Bytes();
+    if (RZCGIGetNetInfo(handle, port.get()) != 0) FUZZ_CHECK(port.Holds(before));
 }
 
 // Not cleared: a field the reply lacks keeps the caller's bytes, one it
@@ -271,9 +211,9 @@ FUZZ_EXPORT(RZCGIGetSystemInfo) {
 // The ports are neither read nor written.
 FUZZ_EXPORT(RZCGIGetMultiplexPort) {
     Record<uint32_t> ports;
-    const std::string before = BytesOf(*ports);
+    const std::string before = ports.Bytes();
     RZCGIGetMultiplexPort(handle, args.Flag() ? nullptr : ports.get());
-    FUZZ_CHECK(Holds(*ports, before));
+    FUZZ_CHECK(ports.Holds(before));
 }
 
 // Cleared; only the fields of the reply's form are filled.
@@ -312,9 +252,9 @@ FUZZ_EXPORT(RZCGISetDeviceActive) {
 // Only a refused login (-4) fills the lock details.
 FUZZ_EXPORT(RZCGIConfigGetSystemLogin) {
     Record<LoginLockInfo> lock;
-    const std::string before = BytesOf(*lock);
+    const std::string before = lock.Bytes();
     const int rc = RZCGIConfigGetSystemLogin(handle, lock.get());
-    if (rc != -4) FUZZ_CHECK(Holds(*lock, before));
+    if (rc != -4) FUZZ_CHECK(lock.Holds(before));
     FUZZ_CHECK(lock->lockstate == fuzzing::kPattern || IsFlag(lock->lockstate));
 }
 
@@ -325,10 +265,10 @@ FUZZ_EXPORT(RZCGIGetSecureAbility) {
     ability->delay = -77;
     ability->salt = "caller's salt";
     std::memset(&ability->unlockTime, fuzzing::kPattern, sizeof ability->unlockTime);
-    const std::string unset = BytesOf(ability->unlockTime);
+    const SecureTime unset = ability->unlockTime;
     const int rc = RZCGIGetSecureAbility(handle, ability.get());
     FUZZ_CHECK(std::strlen(ability->salt.c_str()) <= ability->salt.Length());
-    if (Holds(ability->unlockTime, unset)) {
+    if (std::memcmp(&ability->unlockTime, &unset, sizeof unset) == 0) {
         FUZZ_CHECK(ability->delay == -77);
         return;
     }
@@ -358,22 +298,22 @@ FUZZ_EXPORT(RZCGIGetUserInfo) {
 FUZZ_EXPORT(RZCGISetNewAutoIP) {
     const uint32_t count = args.Byte() % 4;
     const bool negative = args.Flag();
-    Array<AutoIpDevice> devices(args, count);
-    const std::string before = devices.Bytes();
+    fuzzing::RecordArray<AutoIpDevice> devices(count);
+    FillArray(args, devices);
+    const std::string before = BytesOf(devices);
     const int rc = RZCGISetNewAutoIP(handle, devices.get(), negative ? 0x80000000u | count : count);
-    FUZZ_CHECK(devices.Bytes() == before);
-    if (negative || count == 0) FUZZ_CHECK(rc == RZCGI_ERR_ARGUMENT && NothingSent());
+    FUZZ_CHECK(BytesOf(devices) == before);
+    if (negative || count == 0) fuzzing::CheckRefused(rc);
     CheckRequests();
 }
 
 FUZZ_EXPORT(RZCGISet8021X) {
-    Record<Dot1xConfig> config;
-    Fill(args, *config);
-    const std::string before = BytesOf(*config);
-    const int rc = RZCGISet8021X(handle, config.get());
-    FUZZ_CHECK(Holds(*config, before));
-    CheckUtf8Refusal(rc, ValidField(config->protocol_selected) && ValidField(config->user_name));
-    CheckRequests();
+    bool valid = true;
+    const int rc = fuzzing::RunWriter<Dot1xConfig>(args, [&](Dot1xConfig* config) {
+        valid = ValidField(config->protocol_selected) && ValidField(config->user_name);
+        return RZCGISet8021X(handle, config);
+    });
+    CheckUtf8Refusal(rc, valid);
 }
 
 FUZZ_EXPORT(RZCGISetCertUpdate) {
@@ -412,10 +352,11 @@ FUZZ_EXPORT(RZCGIConfigGetCloudAccount) {
 
 FUZZ_EXPORT(RZCGIConfigUnbindCloudAccount) {
     const uint32_t count = args.Byte() % 4;
-    Array<CloudAccount> accounts(args, count);
-    const std::string before = accounts.Bytes();
+    fuzzing::RecordArray<CloudAccount> accounts(count);
+    FillArray(args, accounts);
+    const std::string before = BytesOf(accounts);
     const int rc = RZCGIConfigUnbindCloudAccount(handle, accounts.get(), count);
-    FUZZ_CHECK(accounts.Bytes() == before);
+    FUZZ_CHECK(BytesOf(accounts) == before);
     if (count == 0) FUZZ_CHECK(rc == 0 && NothingSent());
     CheckRequests();
 }

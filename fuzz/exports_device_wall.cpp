@@ -14,12 +14,12 @@
 #include <cstring>
 #include <string>
 
-#include "RZBase/RZXml.h"
 #include "rzcgi/device/display_stitching.h"
 #include "rzcgi/device/product_check.h"
 #include "rzcgi/device/video_wall.h"
 #include "session/RZCGIConfig.h"
 #include "session/values.h"
+#include "support/blocks.h"
 #include "support/exports.h"
 
 FUZZ_NO_TEXTS(WallWindowList);
@@ -80,43 +80,13 @@ struct fuzzing::Texts<ProductCheckInfo> {
 
 namespace {
 
+using fuzzing::AllZero;
 using fuzzing::Args;
+using fuzzing::CheckRequests;
+using fuzzing::IsFlag;
 using fuzzing::Record;
 
 // ---- Shared checks of this group ------------------------------------------------
-
-// The record's bytes, to compare with after the call.
-template <class T>
-std::string BytesOf(const T& record) {
-    return std::string(reinterpret_cast<const char*>(&record), sizeof record);
-}
-template <class T>
-bool Holds(const T& record, const std::string& bytes) {
-    return bytes.size() == sizeof record && std::memcmp(bytes.data(), &record, sizeof record) == 0;
-}
-
-bool AllZero(const void* data, size_t size) {
-    const unsigned char* bytes = static_cast<const unsigned char*>(data);
-    for (size_t i = 0; i < size; ++i)
-        if (bytes[i] != 0) return false;
-    return true;
-}
-template <class T>
-bool AllZero(const T& record) {
-    return AllZero(&record, sizeof record);
-}
-
-template <class V>
-bool IsFlag(V value) {
-    return value == 0 || value == 1;
-}
-
-// A writer's record of the fuzzer's choosing: every byte from the arguments.
-template <class T>
-void Fill(Args& args, T& record) {
-    unsigned char* bytes = reinterpret_cast<unsigned char*>(&record);
-    for (size_t i = 0; i < sizeof record; ++i) bytes[i] = args.Byte();
-}
 
 bool NothingSent() { return fuzzing::Sent().empty(); }
 
@@ -145,34 +115,16 @@ void CheckUtf8Texts(T& record) {
     });
 }
 
-// Every request sent is a well-formed document (a caller text in it was
-// escaped): each XML body parses as XML, each JSON body as JSON.
-void CheckRequests() {
-    for (const fuzzing::SentRequest& request : fuzzing::Sent()) {
-        const std::string& body = request.body;
-        if (!body.empty() && body[0] == '<') {
-            XmlTree tree(CRZXmlNode::ParseXml(body.data(), body.size()));
-            FUZZ_CHECK(tree != nullptr);
-        } else {
-            FUZZ_CHECK(nlohmann::json::accept(body));
-        }
-    }
-}
-
-// A writer's run: the record from the arguments, unchanged by the call;
-// a JSON writer refuses a record whose texts are not all UTF-8.
+// A JSON writer's run (RunWriter) that refuses a record whose texts are
+// not all UTF-8.
 template <class T, class Write>
-int RunWrite(Args& args, Write&& write, bool json = false) {
-    Record<T> record;
-    Fill(args, *record);
-    const std::string before = BytesOf(*record);
+void RunJsonWriter(Args& args, Write&& write) {
     bool valid = true;
-    fuzzing::Texts<T>::Each(*record, [&](auto& field) { valid = valid && ValidField(field); });
-    const int rc = write(record.get());
-    FUZZ_CHECK(Holds(*record, before));
-    if (json) CheckUtf8Refusal(rc, valid);
-    CheckRequests();
-    return rc;
+    const int rc = fuzzing::RunWriter<T>(args, [&](T* record) {
+        fuzzing::Texts<T>::Each(*record, [&](auto& field) { valid = valid && ValidField(field); });
+        return write(record);
+    });
+    CheckUtf8Refusal(rc, valid);
 }
 
 // A command of numbers only.
@@ -191,10 +143,10 @@ void RunCommand(Send&& send) {
 // not be allocated, empty).
 FUZZ_EXPORT(RZCGIGetWallWindowConfig) {
     Record<WallWindowList> list;
-    const std::string before = BytesOf(*list);
+    const std::string before = list.Bytes();
     const int rc = RZCGIGetWallWindowConfig(handle, list.get());
     if (rc != 0) {
-        FUZZ_CHECK(Holds(*list, before) || (list->count == 0 && list->entries == nullptr));
+        FUZZ_CHECK(list.Holds(before) || (list->count == 0 && list->entries == nullptr));
         return;
     }
     FUZZ_CHECK(list->count <= RZCGI_WALL_WINDOW_OUTPUTS_MAX);
@@ -221,17 +173,17 @@ FUZZ_EXPORT(RZCGISetClearWindow) {
 FUZZ_EXPORT(RZCGIBindDeviceWall) {
     const uint32_t wallid = args.U32();
     const uint32_t bindChannel = args.U32();
-    RunWrite<WallBindDevice>(
-        args, [&](WallBindDevice* d) { return RZCGIBindDeviceWall(handle, wallid, bindChannel, d); }, true);
+    RunJsonWriter<WallBindDevice>(args,
+                                  [&](WallBindDevice* d) { return RZCGIBindDeviceWall(handle, wallid, bindChannel, d); });
 }
 
 // Untouched until the device's "error" was 0, cleared from then on: the
 // outputs past the count stay zero.
 FUZZ_EXPORT(RZCGIGetDeviceOutput) {
     Record<DeviceOutputList> list;
-    const std::string before = BytesOf(*list);
+    const std::string before = list.Bytes();
     const int rc = RZCGIGetDeviceOutput(handle, list.get());
-    if (rc != 0 && Holds(*list, before)) return;
+    if (rc != 0 && list.Holds(before)) return;
     FUZZ_CHECK(list->count <= RZCGI_WALL_OUTPUTS);
     list.CheckTexts();
     CheckUtf8Texts(*list);
@@ -240,22 +192,21 @@ FUZZ_EXPORT(RZCGIGetDeviceOutput) {
 
 FUZZ_EXPORT(RZCGIModifyOutputConfig) {
     // Only the name and the resolution are sent.
-    Record<WallOutputInfo> info;
-    Fill(args, *info);
-    const std::string before = BytesOf(*info);
-    const int rc = RZCGIModifyOutputConfig(handle, info.get());
-    FUZZ_CHECK(Holds(*info, before));
-    CheckUtf8Refusal(rc, ValidField(info->name) && ValidField(info->resolution));
-    CheckRequests();
+    bool valid = true;
+    const int rc = fuzzing::RunWriter<WallOutputInfo>(args, [&](WallOutputInfo* info) {
+        valid = ValidField(info->name) && ValidField(info->resolution);
+        return RZCGIModifyOutputConfig(handle, info);
+    });
+    CheckUtf8Refusal(rc, valid);
 }
 
 // The cells past the signed rows x columns (clamped to the capacity) stay
 // zero.
 FUZZ_EXPORT(RZCGIGetWallConfig) {
     Record<WallConfig> config;
-    const std::string before = BytesOf(*config);
+    const std::string before = config.Bytes();
     const int rc = RZCGIGetWallConfig(handle, config.get());
-    if (rc != 0 && Holds(*config, before)) return;
+    if (rc != 0 && config.Holds(before)) return;
     const int64_t layout = int64_t{static_cast<int32_t>(config->rows)} * static_cast<int32_t>(config->columns);
     const int64_t filled = layout < 0 ? 0 : layout > RZCGI_WALL_CELLS ? RZCGI_WALL_CELLS : layout;
     FUZZ_CHECK(AllZero(&config->cells[filled], (RZCGI_WALL_CELLS - filled) * sizeof config->cells[0]));
@@ -282,17 +233,18 @@ FUZZ_EXPORT(RZCGIGetSystemDisplay) {
 }
 
 FUZZ_EXPORT(RZCGISetSystemDisplay) {
-    RunWrite<DisplayConfig>(args, [&](DisplayConfig* c) { return RZCGISetSystemDisplay(handle, c); });
+    fuzzing::RunWriter<DisplayConfig>(args, [&](DisplayConfig* c) { return RZCGISetSystemDisplay(handle, c); });
 }
 
 // Cleared; without "stitching" it stays zero.
 FUZZ_EXPORT(RZCGIConfigGetImageStitchingConfig) {
     Record<StitchingConfig> config;
-    const std::string before = BytesOf(*config);
+    const std::string before = config.Bytes();
     const int channel = args.Channel();
     const int rc = RZCGIConfigGetImageStitchingConfig(handle, channel, config.get());
     if (channel < 0) {
-        FUZZ_CHECK(rc == RZCGI_ERR_ARGUMENT && NothingSent() && Holds(*config, before));
+        fuzzing::CheckRefused(rc);
+        FUZZ_CHECK(config.Holds(before));
         return;
     }
     FUZZ_CHECK(IsFlag(config->present));
@@ -301,13 +253,9 @@ FUZZ_EXPORT(RZCGIConfigGetImageStitchingConfig) {
 
 FUZZ_EXPORT(RZCGIConfigSetImageStitchingConfig) {
     const int channel = args.Channel();
-    Record<StitchingConfig> config;
-    Fill(args, *config);
-    const std::string before = BytesOf(*config);
-    const int rc = RZCGIConfigSetImageStitchingConfig(handle, channel, config.get());
-    FUZZ_CHECK(Holds(*config, before));
-    if (channel < 0) FUZZ_CHECK(rc == RZCGI_ERR_ARGUMENT && NothingSent());
-    CheckRequests();
+    const int rc = fuzzing::RunWriter<StitchingConfig>(
+        args, [&](StitchingConfig* c) { return RZCGIConfigSetImageStitchingConfig(handle, channel, c); });
+    if (channel < 0) fuzzing::CheckRefused(rc);
 }
 
 // ---- Product check -----------------------------------------------------------------------
@@ -316,11 +264,11 @@ FUZZ_EXPORT(RZCGIConfigSetImageStitchingConfig) {
 // texts are cleared.
 FUZZ_EXPORT(RZCGIGetProductCheck) {
     Record<ProductCheckInfo> info;
-    const std::string before = BytesOf(*info);
+    const std::string before = info.Bytes();
     const int rc = RZCGIGetProductCheck(handle, info.get());
     info.CheckTexts();
     CheckUtf8Texts(*info);
-    if (rc != 0 && !Holds(*info, before)) {
+    if (rc != 0 && !info.Holds(before)) {
         FUZZ_CHECK(rc == RZCGI_ERR_FAILED);
         FUZZ_CHECK(AllZero(info->efuse0) && AllZero(info->efuse1) && AllZero(info->efuse2) && AllZero(info->efuse3) &&
                    AllZero(info->efuse4));
