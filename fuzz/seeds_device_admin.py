@@ -24,8 +24,9 @@ the hostile shapes derived from each export's first scenario: a device
 error, HTTP errors, a digest challenge in digest mode, the wrong format,
 truncated replies, repeated contents, long lists, huge numbers, texts where
 numbers belong, wrong JSON types and deeply nested values (XML 20,000
-deep, JSON 30,000 deep: 60 KB, which a recursive reader cannot take on a
-1 MB stack).
+deep; JSON 30,000 deep, 60 KB, which a recursive reader cannot take on a
+1 MB stack, for every JSON export; for one reader of each group also JSON
+100,000 deep and objects 30,000 deep).
 
 The dictionary of each target, fuzz/dict/exports_device_<group>.dict, holds
 the element, attribute and member names of its replies and the words its
@@ -46,6 +47,7 @@ GENERATED = "gen-"
 GROWN = 12000
 XML_DEEP = 20000
 JSON_DEEP = 30000
+JSON_DEEPER = 100000
 
 DECLARATION = '<?xml version="1.0" encoding="utf-8"?>'
 CHALLENGE = ('HTTP 401\nWWW-Authenticate: Digest realm="device", nonce="dcd98b7102dd2f0e8b11d0f600bfb0c093", '
@@ -85,7 +87,7 @@ class Export:
     or for JSON a value dumped here), and for a reply with a list the item
     the long-list seed repeats: (text after which it goes, item)."""
 
-    def __init__(self, name, kind, scenarios, args="", item=None, writer=False):
+    def __init__(self, name, kind, scenarios, args="", item=None, writer=False, deeper=False):
         self.name = name
         self.kind = kind  # "xml" or "json"
         self.scenarios = [[r if isinstance(r, str) else js(r) for r in s] for s in scenarios]
@@ -93,6 +95,7 @@ class Export:
         self.args = args
         self.item = item
         self.writer = writer
+        self.deeper = deeper  # also JSON 100,000 deep, and objects 30,000 deep
 
 
 # ---- Shared blocks ------------------------------------------------------------------
@@ -227,7 +230,7 @@ ALARMS = [
         [{"error": 0, "channel": {"id": 2, "alarmout": {"a": {"port": 1}, "b": 3, "c": {"status": "on"}}}}],
         [{"error": 0, "channel": {"id": 2, "alarmout": [{"port": i, "status": "s%d" % i} for i in range(80)]}}],
         [{"error": 0, "channel": {"id": 2}}],
-    ], args="\x02" + output_channel(5), item=('"alarmout":[', '{"port":9,"status":"on"},')),
+    ], args="\x02" + output_channel(5), item=('"alarmout":[', '{"port":9,"status":"on"},'), deeper=True),
     Export("RZCGIConfigGetLightDeter", "xml", [
         [xml(LIGHT), xml(schedule(6, True))],
         [xml("<lightdeter><enabled>TRUE</enabled><lighttime>-1</lighttime></lightdeter>"), xml(schedule(3))],
@@ -335,7 +338,7 @@ PTZ_IMAGE = [
         [{"error": 0, "channel": {"mode": "2", "interval": -1, "duration": 1.5}}],
         [{"error": 0, "channel": 5}],
         [{"error": 0, "content": {"channel": {"mode": 1}}}],
-    ], args=u32(1)),
+    ], args=u32(1), deeper=True),
     Export("RZCGISetWiperSwitch", "json", [[OK_JSON], [{"error": 3}], ["not json"]], args=u32(1) + u32(1),
            writer=True),
     Export("RZCGIConfigGetIlluminationSchedule", "xml", [
@@ -462,7 +465,7 @@ SYSTEM = [
         [{"content": {"pwdcharactertype": "3", "pwdminlength": 8.5, "pwdmaxlength": 99999999999}}],
         [{"content": 5}],
         [{"error": 0}],
-    ]),
+    ], deeper=True),
     Export("RZCGISetDeviceActive", "xml", [[OK_XML], [xml("", error=9)], [xml(None, error=None)]],
            args="\x08Pa55word", writer=True),
     Export("RZCGIConfigGetSystemLogin", "xml", [
@@ -554,7 +557,7 @@ WALL = [
         [content({"output_list": {"a": wall_output(1, [wall_channel(1)]), "b": wall_output(2, {"x": {"id": 1}})}})],
         [content({"output_list": []})],
         [content({"outputs": []})],
-    ], item=('"output_list":[', js(wall_output(9, [wall_channel(1)])) + ",")),
+    ], item=('"output_list":[', js(wall_output(9, [wall_channel(1)])) + ","), deeper=True),
     Export("RZCGISetPreviewMode", "json", [[OK_JSON], [{"error": 3}]], args=u32(1) + u32(4), writer=True),
     Export("RZCGISetChannelDecoding", "json", [[OK_JSON], [{"error": 3}]], args=u32(1) + u32(2) + u32(1),
            writer=True),
@@ -696,7 +699,9 @@ def deep_xml(reply, levels):
     return reply[:m.end()] + "<a>" * levels + "</a>" * levels + reply[m.end():]
 
 
-def deep_json(levels):
+def deep_json(levels, objects=False):
+    if objects:
+        return '{"error":0,"content":' + '{"a":' * levels + "0" + "}" * levels + ',"channel":{}}'
     return '{"error":0,"content":' + "[" * levels + "]" * levels + ',"channel":{}}'
 
 
@@ -763,6 +768,9 @@ def seeds(target, exports):
             corpus.add(n + "_xml_reply", n, "0", e.args, [OK_XML])
             corpus.add(n + "_not_object", n, "0", e.args, ["[1,2,3]"])
             corpus.add(n + "_deep_json", n, "0", e.args, [deep_json(JSON_DEEP)])
+            if e.deeper:
+                corpus.add(n + "_deeper_json", n, "0", e.args, [deep_json(JSON_DEEPER)])
+                corpus.add(n + "_deep_json_objects", n, "0", e.args, [deep_json(JSON_DEEP, True)])
             if e.writer:
                 continue
             raw = e.raw[0][0]
