@@ -334,10 +334,9 @@ void MediaSearchReader(benchmark::State& state) {
                 continue;
             }
             benchmark::DoNotOptimize(IRZCGIConfig::GetChildValue(tree.get(), "page"));
-            CRZXmlNode* datalist = tree->FindNode("datalist");
-            for (CRZXmlNode* data = datalist ? datalist->GetFirstChild() : nullptr; data;
-                 data = datalist->GetNextChild()) {
-                if (std::strcmp(data->GetKey(), "data") != 0) continue;
+            const CRZXmlElement datalist = tree->AsElement().Find("datalist");
+            for (CRZXmlElement data = datalist.FirstChild(); data; data = data.NextSibling()) {
+                if (!data.IsNamed("data")) continue;
                 IRZCGIOKX::ParseFileInfo(data, &info);
                 benchmark::DoNotOptimize(info.fileSize);
                 ++records;

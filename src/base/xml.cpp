@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include <pugixml.hpp>
@@ -145,17 +146,18 @@ bool IsNamed(pugi::xml_node node, const char* name, size_t length) {
            node.type() == pugi::node_element;
 }
 
-pugi::xml_node FirstElementChild(pugi::xml_node node) {
-    for (pugi::xml_node c = node.first_child(); c; c = c.next_sibling())
-        if (c.type() == pugi::node_element) return c;
-    return pugi::xml_node();
+// The first element from c on among c and its next siblings, or none (the
+// type doubles as the test for none).
+pugi::xml_node ElementFrom(pugi::xml_node c) {
+    for (;; c = c.next_sibling()) {
+        const pugi::xml_node_type type = c.type();
+        if (type == pugi::node_element) return c;
+        if (type == pugi::node_null) return pugi::xml_node();
+    }
 }
 
-pugi::xml_node NextElementSibling(pugi::xml_node node) {
-    for (pugi::xml_node c = node.next_sibling(); c; c = c.next_sibling())
-        if (c.type() == pugi::node_element) return c;
-    return pugi::xml_node();
-}
+pugi::xml_node FirstElementChild(pugi::xml_node node) { return ElementFrom(node.first_child()); }
+pugi::xml_node NextElementSibling(pugi::xml_node node) { return ElementFrom(node.next_sibling()); }
 
 struct Part {
     const char* text;
@@ -165,14 +167,231 @@ struct Part {
 // The first element child of node, in order, that starts the chain
 // parts[index..]: each part a direct child of the one before (depth-first
 // with backtracking). Depth is the number of parts, not the document's.
-pugi::xml_node MatchChain(pugi::xml_node node, const std::vector<Part>& parts, size_t index) {
-    if (index == parts.size()) return node;
+pugi::xml_node MatchChain(pugi::xml_node node, const Part* parts, size_t partCount, size_t index) {
+    if (index == partCount) return node;
     const Part& part = parts[index];
     for (pugi::xml_node c = FirstElementChild(node); c; c = NextElementSibling(c)) {
         if (!IsNamed(c, part.text, part.length)) continue;
-        if (pugi::xml_node found = MatchChain(c, parts, index + 1)) return found;
+        if (pugi::xml_node found = MatchChain(c, parts, partCount, index + 1)) return found;
     }
     return pugi::xml_node();
+}
+
+// A node is a plain pointer to the parser's node, its only member: its
+// null test needs no call into the parser.
+static_assert(sizeof(pugi::xml_node) == sizeof(void*) && std::is_trivially_copyable<pugi::xml_node>::value,
+              "a node is one pointer");
+inline bool IsNone(const pugi::xml_node& node) {
+    void* raw;
+    std::memcpy(&raw, &node, sizeof raw);
+    return raw == nullptr;
+}
+
+// Calls visit(element, name) for every element below root (root excluded)
+// in pre-order, that is document order; the walk stops when visit returns
+// false. A loop with a stack of its own, so that no depth of the document
+// costs the thread's stack. In a document parsed with the default options
+// (ParseXml's) only elements have a name and children: text and CDATA have
+// no name, and declarations, processing instructions, comments and the
+// document type are not kept.
+template <class Visit>
+void WalkElements(pugi::xml_node root, Visit&& visit) {
+    // The elements whose next siblings are still to come, the deepest last;
+    // slots are left unbuilt until used.
+    union Slot {
+        Slot() {}
+        pugi::xml_node node;
+    };
+    constexpr size_t kLocal = 64;
+    Slot local[kLocal];
+    std::vector<pugi::xml_node> heap;
+    size_t depth = 0;
+    for (pugi::xml_node n = root.first_child();;) {
+        if (IsNone(n)) {
+            if (depth == 0) return;
+            --depth;
+            if (depth < kLocal) {
+                n = local[depth].node.next_sibling();
+            } else {
+                n = heap.back().next_sibling();
+                heap.pop_back();
+            }
+            continue;
+        }
+        const char* key = n.name();
+        if (!*key) {
+            n = n.next_sibling();
+            continue;
+        }
+        if (!visit(n, key)) return;
+        if (depth < kLocal)
+            local[depth].node = n;
+        else
+            heap.push_back(n);
+        ++depth;
+        n = n.first_child();
+    }
+}
+
+// The text of an element: its first text or CDATA child, or null.
+const char* TextOf(pugi::xml_node node) {
+    // The parser's own lookup answers a text in one call; only an empty
+    // answer needs telling "no text" from an empty CDATA section.
+    const char* value = node.child_value();
+    if (*value) return value;
+    for (pugi::xml_node c = node.first_child(); !IsNone(c); c = c.next_sibling()) {
+        const pugi::xml_node_type type = c.type();
+        if (type == pugi::node_pcdata || type == pugi::node_cdata) return c.value();
+    }
+    return nullptr;
+}
+
+// What FindNode finds below root, or none.
+pugi::xml_node Find(pugi::xml_node root, const char* name) {
+    if (!root || !name || !*name) return pugi::xml_node();
+    size_t partCount = 1;
+    for (const char* p = name; *p; ++p) partCount += *p == '.';
+    Part local[8];
+    std::vector<Part> heap;
+    Part* parts = local;
+    if (partCount > sizeof local / sizeof local[0]) {
+        heap.resize(partCount);
+        parts = heap.data();
+    }
+    size_t index = 0;
+    for (const char* p = name;;) {
+        const char* dot = std::strchr(p, '.');
+        size_t len = dot ? static_cast<size_t>(dot - p) : std::strlen(p);
+        if (len == 0) return pugi::xml_node();  // "a..b", ".a", "a."
+        parts[index++] = {p, len};
+        if (!dot) break;
+        p = dot + 1;
+    }
+    const Part& first = parts[0];
+    pugi::xml_node found;
+    WalkElements(root, [&](pugi::xml_node n, const char* key) {
+        if (key[0] != first.text[0] || std::strncmp(key, first.text, first.length) != 0 || key[first.length] != '\0')
+            return true;
+        found = MatchChain(n, parts, partCount, 1);
+        return !found;
+    });
+    return found;
+}
+
+// What FindValues gives below root.
+using Wanted = CRZXmlNames::Entry;
+
+// Fills wanted[0..*wantedCount) from the plain names of names[0..count)
+// (dotted ones are paths and left out; null and empty ones too), each
+// linked to the other entries of the same name (a name may be asked twice).
+void PrepareNames(const char* const* names, size_t count, Wanted* wanted, size_t* wantedCount) {
+    size_t n = 0;
+    uint64_t seen = 0;  // first characters so far: only a name whose first came before can repeat one
+    for (size_t i = 0; i < count; ++i) {
+        const char* name = names[i];
+        if (!name || !*name || std::strchr(name, '.')) continue;
+        Wanted& entry = wanted[n];
+        entry = {name[0], name + 1, i, n, count};
+        const uint64_t bit = uint64_t{1} << (static_cast<unsigned char>(name[0]) & 63);
+        if (seen & bit) {
+            for (size_t j = 0; j < n; ++j) {
+                if (wanted[j].sameNext == count && wanted[j].first == entry.first &&
+                    std::strcmp(wanted[j].rest, entry.rest) == 0) {
+                    wanted[j].sameNext = n;
+                    entry.sameFirst = wanted[j].sameFirst;
+                    break;
+                }
+            }
+        }
+        seen |= bit;
+        ++n;
+    }
+    *wantedCount = n;
+}
+
+// The values of the plain names wanted[0..wantedCount) below root, in one
+// pre-order walk where the first element of each name wins. Devices list a
+// record's elements in the order a reader asks for them, so the name after
+// the last one found is tried first.
+void MatchValues(pugi::xml_node root, const Wanted* wanted, size_t wantedCount, const char** values) {
+    if (wantedCount == 0) return;
+    bool foundLocal[32];
+    std::vector<bool> foundHeap;
+    const bool small = wantedCount <= sizeof foundLocal;
+    if (small)
+        std::memset(foundLocal, 0, wantedCount);
+    else
+        foundHeap.assign(wantedCount, false);
+    auto found = [&](size_t k) { return small ? foundLocal[k] : static_cast<bool>(foundHeap[k]); };
+    auto matches = [&](size_t k, const char* key) {
+        return wanted[k].first == key[0] && !found(k) && std::strcmp(wanted[k].rest, key + 1) == 0;
+    };
+    size_t open = wantedCount;  // not found yet
+    size_t guess = 0;
+    WalkElements(root, [&](pugi::xml_node n, const char* key) {
+        size_t hit = wantedCount;
+        if (guess < wantedCount && matches(guess, key)) {
+            hit = guess;
+        } else {
+            for (size_t k = 0; k < wantedCount; ++k) {
+                if (matches(k, key)) {
+                    hit = k;
+                    break;
+                }
+            }
+        }
+        if (hit == wantedCount) return true;
+        // Every entry of a name is found at once, from its first on.
+        hit = wanted[hit].sameFirst;
+        const char* text = TextOf(n);
+        for (size_t k = hit; k < wantedCount; k = wanted[k].sameNext) {
+            if (small)
+                foundLocal[k] = true;
+            else
+                foundHeap[k] = true;
+            values[wanted[k].index] = text;
+            --open;
+        }
+        guess = hit + 1;
+        return open != 0;
+    });
+}
+
+// What FindValues gives below root for names[0..count).
+void FindValuesBelow(pugi::xml_node root, const char* const* names, size_t count, const char** values) {
+    if (!values) return;
+    for (size_t i = 0; i < count; ++i) values[i] = nullptr;
+    if (!names || !root) return;
+    // Names with a dot are paths, looked up one by one; the plain ones share
+    // a single walk.
+    for (size_t i = 0; i < count; ++i) {
+        if (names[i] && std::strchr(names[i], '.')) {
+            pugi::xml_node found = Find(root, names[i]);
+            values[i] = found ? TextOf(found) : nullptr;
+        }
+    }
+    Wanted local[32];
+    std::vector<Wanted> heap;
+    Wanted* wanted = local;
+    if (count > sizeof local / sizeof local[0]) {
+        heap.resize(count);
+        wanted = heap.data();
+    }
+    size_t wantedCount = 0;
+    PrepareNames(names, count, wanted, &wantedCount);
+    MatchValues(root, wanted, wantedCount, values);
+}
+
+// The same for a prepared set of names.
+void FindValuesBelow(pugi::xml_node root, const CRZXmlNames& names, const char** values) {
+    if (!values) return;
+    for (size_t i = 0; i < names.m_count; ++i) values[i] = nullptr;
+    if (!root) return;
+    for (size_t i : names.m_paths) {
+        pugi::xml_node found = Find(root, names.m_names[i]);
+        values[i] = found ? TextOf(found) : nullptr;
+    }
+    MatchValues(root, names.m_entries.data(), names.m_entries.size(), values);
 }
 
 }  // namespace
@@ -204,90 +423,17 @@ CRZXmlNode::~CRZXmlNode() {
 }
 
 CRZXmlNode* CRZXmlNode::FindNode(const char* name) {
-    if (!name || !*name || !m_doc) return nullptr;
-    std::vector<Part> parts;
-    for (const char* p = name;;) {
-        const char* dot = std::strchr(p, '.');
-        size_t len = dot ? static_cast<size_t>(dot - p) : std::strlen(p);
-        if (len == 0) return nullptr;  // "a..b", ".a", "a."
-        parts.push_back({p, len});
-        if (!dot) break;
-        p = dot + 1;
-    }
-    // pugixml's own walk (pre-order, document order) costs one call per node.
-    struct Walker : pugi::xml_tree_walker {
-        const std::vector<Part>* parts;
-        pugi::xml_node found;
-        bool for_each(pugi::xml_node& n) override {
-            const Part& first = (*parts)[0];
-            if (!IsNamed(n, first.text, first.length)) return true;
-            found = MatchChain(n, *parts, 1);
-            return !found;
-        }
-    } walker;
-    walker.parts = &parts;
-    NodeOf(m_node).traverse(walker);
-    return walker.found ? m_doc->Wrap(walker.found) : nullptr;
+    if (!m_doc) return nullptr;
+    return m_doc->Wrap(Find(NodeOf(m_node), name));
 }
 
 void CRZXmlNode::FindValues(const char* const* names, size_t count, const char** values) {
-    if (!values) return;
-    for (size_t i = 0; i < count; ++i) values[i] = nullptr;
-    if (!names || !m_doc) return;
-    // Names with a dot are paths, looked up one by one; the plain ones share
-    // a single pre-order walk, where the first element of each name wins.
-    // Those still open are listed in open[0..count), found ones dropped.
-    size_t local[32];
-    std::vector<size_t> heap;
-    size_t* open = local;
-    if (count > sizeof local / sizeof local[0]) {
-        heap.resize(count);
-        open = heap.data();
+    if (!m_doc) {
+        if (values)
+            for (size_t i = 0; i < count; ++i) values[i] = nullptr;
+        return;
     }
-    size_t openCount = 0;
-    for (size_t i = 0; i < count; ++i) {
-        const char* name = names[i];
-        if (!name || !*name) continue;
-        if (std::strchr(name, '.')) {
-            CRZXmlNode* found = FindNode(name);
-            values[i] = found ? found->GetValue() : nullptr;
-        } else {
-            open[openCount++] = i;
-        }
-    }
-    if (openCount == 0) return;
-    // pugixml's own walk (pre-order, document order) costs one call per node.
-    struct Walker : pugi::xml_tree_walker {
-        const char* const* names;
-        const char** values;
-        size_t* open;
-        size_t openCount;
-        bool for_each(pugi::xml_node& n) override {
-            // Text has no name: the type is asked only of a node whose name
-            // matches (a processing instruction has one too).
-            const char* key = n.name();
-            if (!*key) return true;
-            int element = -1;  // not asked yet
-            for (size_t k = 0; k < openCount;) {
-                const size_t i = open[k];
-                if (key[0] != names[i][0] || std::strcmp(key + 1, names[i] + 1) != 0) {
-                    ++k;
-                    continue;
-                }
-                if (element < 0) element = n.type() == pugi::node_element;
-                if (!element) break;
-                pugi::xml_text text = n.text();
-                values[i] = text ? text.get() : nullptr;
-                open[k] = open[--openCount];  // the same name may be asked twice
-            }
-            return openCount != 0;
-        }
-    } walker;
-    walker.names = names;
-    walker.values = values;
-    walker.open = open;
-    walker.openCount = openCount;
-    NodeOf(m_node).traverse(walker);
+    FindValuesBelow(NodeOf(m_node), names, count, values);
 }
 
 CRZXmlNode* CRZXmlNode::GetFirstNode() {
@@ -333,8 +479,7 @@ const char* CRZXmlNode::GetKey() const {
 }
 
 const char* CRZXmlNode::GetValue() const {
-    pugi::xml_text text = NodeOf(m_node).text();
-    return text ? text.get() : nullptr;
+    return TextOf(NodeOf(m_node));
 }
 
 char** CRZXmlNode::GetValue(CRZXmlNode* node) {
@@ -353,4 +498,55 @@ const char* CRZXmlAttr::GetKey() const {
 
 const char* CRZXmlAttr::GetValue() const {
     return AttrOf(m_attr).value();
+}
+
+CRZXmlElement CRZXmlElement::FirstChild() const {
+    if (!m_node) return CRZXmlElement();
+    return CRZXmlElement(FirstElementChild(NodeOf(m_node)).internal_object());
+}
+
+CRZXmlElement CRZXmlElement::NextSibling() const {
+    if (!m_node) return CRZXmlElement();
+    return CRZXmlElement(NextElementSibling(NodeOf(m_node)).internal_object());
+}
+
+CRZXmlElement CRZXmlElement::Find(const char* name) const {
+    if (!m_node) return CRZXmlElement();
+    return CRZXmlElement(::Find(NodeOf(m_node), name).internal_object());
+}
+
+void CRZXmlElement::FindValues(const char* const* names, size_t count, const char** values) const {
+    if (!m_node) {
+        if (values)
+            for (size_t i = 0; i < count; ++i) values[i] = nullptr;
+        return;
+    }
+    FindValuesBelow(NodeOf(m_node), names, count, values);
+}
+
+const char* CRZXmlElement::GetKey() const {
+    return NodeOf(m_node).name();
+}
+
+const char* CRZXmlElement::GetValue() const {
+    if (!m_node) return nullptr;
+    return TextOf(NodeOf(m_node));
+}
+
+bool CRZXmlElement::IsNamed(const char* name) const {
+    if (!m_node || !name) return false;
+    return std::strcmp(NodeOf(m_node).name(), name) == 0;
+}
+
+CRZXmlNames::CRZXmlNames(const char* const* names, size_t count) : m_names(names), m_count(names ? count : 0) {
+    m_entries.resize(m_count);
+    size_t n = 0;
+    PrepareNames(names, m_count, m_entries.data(), &n);
+    m_entries.resize(n);
+    for (size_t i = 0; i < m_count; ++i)
+        if (names[i] && std::strchr(names[i], '.')) m_paths.push_back(i);
+}
+
+void CRZXmlElement::FindValues(const CRZXmlNames& names, const char** values) const {
+    FindValuesBelow(NodeOf(m_node), names, values);
 }

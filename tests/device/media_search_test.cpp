@@ -163,8 +163,7 @@ std::string Numbered(int i) {
            std::to_string(i) + "</idx></data>";
 }
 
-// Three full pages: more records than one block of list nodes holds, kept in
-// order; with a limit, collecting stops inside the second page and the third
+// Three full pages, kept in order; with a limit, collecting stops inside the second page and the third
 // is still fetched.
 TEST_F(MediaSearch, ThreePagesOfEight) {
     for (uint32_t limit : {10u, 0u}) {
@@ -352,8 +351,8 @@ TEST_F(MediaSearch, DeviceThatNeverEndsStopsAfterTheMaximumOfPages) {
     EXPECT_EQ(device.RequestsOf("get.record.message").size(), size_t{RZCGI_MEDIA_SEARCH_MAX_PAGES});
 }
 
-TEST_F(MediaSearch, ARecordTheListCannotTakeFailsTheSearch) {
-    // A list that has no node to give: the first record fails the search.
+TEST_F(MediaSearch, ARecordTheArrayCannotTakeFailsTheSearch) {
+    // An array with no room to give: the first record fails the search.
     IRZCGIOKX device_kind(device.Url().c_str());
     device.ClearLog();
     QueueSession();
@@ -366,7 +365,7 @@ TEST_F(MediaSearch, ARecordTheListCannotTakeFailsTheSearch) {
     EXPECT_EQ(files, nullptr);
     EXPECT_EQ(device.RequestsOf("get.record.message").size(), 1u);
 
-    // The same object with pooled nodes takes them all.
+    // The same object with a growing array takes them all.
     device.ClearLog();
     QueueSession();
     QueuePage(1, Data(0) + Data(1));
