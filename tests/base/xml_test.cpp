@@ -271,14 +271,32 @@ TEST(Xml, FindValuesGivesWhatFindNodeFinds) {
                                       "deep.name", "deep.size", "rec", "",    nullptr, "name", "deep",   "a..b"};
     // Past the names kept on the stack too.
     for (int i = 0; i < 40; ++i) names.push_back(i % 2 ? "size" : "amp");
+    // Also a name asked again after others, and names asked in another
+    // order than the elements come.
+    for (const char* name : {"id", "name", "size", "deep.size", "id"}) names.push_back(name);
+    const CRZXmlNames prepared(names.data(), names.size());
+    ASSERT_EQ(prepared.Count(), names.size());
     for (CRZXmlNode* node : {rec, root.get()}) {
-        std::vector<const char*> values(names.size(), "stale");
+        std::vector<const char*> values(names.size(), "stale"), viewed(names.size(), "stale"),
+            fromTable(names.size(), "stale");
         node->FindValues(names.data(), names.size(), values.data());
+        node->AsElement().FindValues(names.data(), names.size(), viewed.data());
+        node->AsElement().FindValues(prepared, fromTable.data());
         for (size_t i = 0; i < names.size(); ++i) {
             CRZXmlNode* found = node->FindNode(names[i]);
             const char* expected = found ? found->GetValue() : nullptr;
             EXPECT_EQ(values[i], expected) << (names[i] ? names[i] : "(null)");
+            EXPECT_EQ(viewed[i], expected) << (names[i] ? names[i] : "(null)");
+            EXPECT_EQ(fromTable[i], expected) << (names[i] ? names[i] : "(null)");
         }
+    }
+    // Every order of three names, one of them twice.
+    const char* orders[][4] = {{"id", "name", "id", "size"}, {"size", "id", "name", "id"},
+                               {"name", "size", "id", "id"}, {"id", "id", "size", "name"}};
+    for (const auto& order : orders) {
+        const char* got[4] = {"stale", "stale", "stale", "stale"};
+        rec->FindValues(order, 4, got);
+        for (size_t i = 0; i < 4; ++i) EXPECT_EQ(got[i], rec->FindNode(order[i])->GetValue()) << order[i] << " at " << i;
     }
     const char* values[3] = {"stale", "stale", "stale"};
     rec->FindValues(names.data(), 3, values);
@@ -321,4 +339,59 @@ TEST(Xml, ManyWrappersKeepOneIdentityEach) {
     }
     EXPECT_EQ(list->FindNode("e"), nodes[0]);
     EXPECT_EQ(root->GetFirstNode(), list);
+}
+
+TEST(Xml, ElementViewWalksWithoutWrappers) {
+    Tree root = Parse(kReply);
+    ASSERT_TRUE(root);
+    const CRZXmlElement document = root->AsElement();
+    EXPECT_STREQ(document.GetKey(), "");
+    EXPECT_STREQ(document.FirstChild().GetKey(), "envelope");
+    const CRZXmlElement content = document.Find("body.content");
+    ASSERT_TRUE(content);
+    std::vector<std::string> names;
+    for (CRZXmlElement e = content.FirstChild(); e; e = e.NextSibling()) names.push_back(e.GetKey());
+    EXPECT_EQ(names, ChildNames(root->FindNode("content")));
+    EXPECT_STREQ(content.FirstChild().GetValue(), "A");
+    EXPECT_TRUE(content.FirstChild().IsNamed("item"));
+    EXPECT_FALSE(content.FirstChild().IsNamed("ite"));
+    EXPECT_FALSE(content.FirstChild().IsNamed(nullptr));
+    EXPECT_EQ(content.Find("empty").GetValue(), nullptr);
+    EXPECT_STREQ(content.Find("cdata").GetValue(), "<raw> & stuff");
+    EXPECT_STREQ(content.Find("mixed").GetValue(), "tail");
+    EXPECT_STREQ(document.Find("error").GetValue(), root->FindNode("error")->GetValue());
+
+    // None answers everything with nothing.
+    const CRZXmlElement none = content.Find("missing");
+    EXPECT_FALSE(none);
+    EXPECT_FALSE(none.FirstChild());
+    EXPECT_FALSE(none.NextSibling());
+    EXPECT_FALSE(none.Find("item"));
+    EXPECT_STREQ(none.GetKey(), "");
+    EXPECT_EQ(none.GetValue(), nullptr);
+    EXPECT_FALSE(none.IsNamed(""));
+    const char* names2[] = {"item"};
+    const char* values[1] = {"stale"};
+    none.FindValues(names2, 1, values);
+    EXPECT_EQ(values[0], nullptr);
+    EXPECT_FALSE(content.FirstChild().FirstChild());  // a text is no element child
+}
+
+TEST(Xml, WalksOfADeepDocumentUseNoStack) {
+    // Finding values 100,000 levels down walks in a loop, as FindNode does.
+    const int depth = 100000;
+    std::string text;
+    for (int i = 0; i < depth; ++i) text += "<a>";
+    text += "<leaf>deep</leaf>";
+    for (int i = 0; i < depth; ++i) text += "</a>";
+    text = "<r>" + text + "<after>1</after></r>";
+    Tree root = Parse(text);
+    ASSERT_TRUE(root);
+    const char* names[] = {"after", "leaf", "missing"};
+    const char* values[3];
+    root->FindValues(names, 3, values);
+    EXPECT_STREQ(values[0], "1");
+    EXPECT_STREQ(values[1], "deep");
+    EXPECT_EQ(values[2], nullptr);
+    EXPECT_STREQ(root->AsElement().Find("after").GetValue(), "1");
 }
