@@ -3,6 +3,7 @@
 #include "RZBase/RZXml.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -132,32 +133,154 @@ private:
 
 namespace {
 
+using Raw = pugi::xml_node_struct*;
+
 pugi::xml_node NodeOf(const void* raw) {
-    return pugi::xml_node(static_cast<pugi::xml_node_struct*>(const_cast<void*>(raw)));
+    return pugi::xml_node(static_cast<Raw>(const_cast<void*>(raw)));
 }
 
 pugi::xml_attribute AttrOf(const void* raw) {
     return pugi::xml_attribute(static_cast<pugi::xml_attribute_struct*>(const_cast<void*>(raw)));
 }
 
-bool IsNamed(pugi::xml_node node, const char* name, size_t length) {
-    const char* n = node.name();  // the cheaper test first
-    return n[0] == name[0] && std::strncmp(n, name, length) == 0 && n[length] == '\0' &&
-           node.type() == pugi::node_element;
+// ---- Reading the parser's nodes ------------------------------------------------
+//
+// The walks below need four things of a node: its name (null for text and
+// CDATA, which have none; in a document parsed with ParseXml's options only
+// elements have a name and children, since declarations, processing
+// instructions, comments and the document type are not kept), its first
+// child, its next sibling and, for text, its value. The parser's accessors
+// live in its shared library, where each call costs more than the read it
+// does; so the node's own fields are read directly, at the places they have
+// in the parser's node, once a probe document has shown that the direct
+// reads and the accessors agree on every node. Where they do not (another
+// build of the parser), every read goes through the accessors.
+
+// Through the accessors.
+struct ApiNodes {
+    static const char* Name(Raw n) {
+        const char* name = pugi::xml_node(n).name();
+        return *name ? name : nullptr;
+    }
+    static Raw FirstChild(Raw n) { return pugi::xml_node(n).first_child().internal_object(); }
+    static Raw NextSibling(Raw n) { return pugi::xml_node(n).next_sibling().internal_object(); }
+    static const char* Value(Raw n) { return pugi::xml_node(n).value(); }
+};
+
+// Straight from the node: header, name, value, parent, first child, previous
+// sibling, next sibling, first attribute, each one pointer wide.
+struct DirectNodes {
+    enum Field { kName = 1, kValue = 2, kFirstChild = 4, kNextSibling = 6 };
+    template <class T>
+    static T Read(Raw n, Field field) {
+        T value;
+        std::memcpy(&value, reinterpret_cast<const unsigned char*>(n) + field * sizeof(void*), sizeof value);
+        return value;
+    }
+    static const char* Name(Raw n) { return Read<const char*>(n, kName); }
+    static Raw FirstChild(Raw n) { return Read<Raw>(n, kFirstChild); }
+    static Raw NextSibling(Raw n) { return Read<Raw>(n, kNextSibling); }
+    static const char* Value(Raw n) {
+        const char* value = Read<const char*>(n, kValue);
+        return value ? value : "";
+    }
+};
+
+// True when the direct reads give what the accessors give on every node of
+// a probe document with elements, text, CDATA (an empty one too), mixed
+// content and attributes.
+bool DirectReadsAgree() {
+    static const char kProbe[] =
+        "<r a=\"1\"><e>t</e><f><![CDATA[c]]></f><g/><h b=\"2\">x<i>y</i>z</h><j><![CDATA[]]></j></r>";
+    pugi::xml_document doc;
+    if (!doc.load_buffer(kProbe, sizeof kProbe - 1, pugi::parse_default)) return false;
+    std::vector<pugi::xml_node> open{doc.document_element()};
+    size_t seen = 0;
+    while (!open.empty()) {
+        const pugi::xml_node n = open.back();
+        open.pop_back();
+        ++seen;
+        const Raw raw = n.internal_object();
+        const char* name = n.name();
+        const pugi::xml_node_type type = n.type();
+        if (type == pugi::node_element) {
+            if (!*name || DirectNodes::Name(raw) != name) return false;
+        } else if (type == pugi::node_pcdata || type == pugi::node_cdata) {
+            if (DirectNodes::Name(raw) != nullptr) return false;
+            const char* value = DirectNodes::Read<const char*>(raw, DirectNodes::kValue);
+            if (value ? value != n.value() : *n.value() != '\0') return false;
+        } else {
+            return false;
+        }
+        if (DirectNodes::FirstChild(raw) != n.first_child().internal_object() ||
+            DirectNodes::NextSibling(raw) != n.next_sibling().internal_object())
+            return false;
+        for (pugi::xml_node c = n.first_child(); c; c = c.next_sibling()) open.push_back(c);
+    }
+    return seen == 13;
 }
 
-// The first element from c on among c and its next siblings, or none (the
-// type doubles as the test for none).
-pugi::xml_node ElementFrom(pugi::xml_node c) {
-    for (;; c = c.next_sibling()) {
-        const pugi::xml_node_type type = c.type();
-        if (type == pugi::node_element) return c;
-        if (type == pugi::node_null) return pugi::xml_node();
+std::atomic<bool> g_allowDirect{true};  // test hook: false reads through the accessors only
+
+bool Direct() {
+    static const bool agree = DirectReadsAgree();
+    return agree && g_allowDirect.load(std::memory_order_relaxed);
+}
+
+// The first element from c on among c and its next siblings, or null.
+template <class Nodes>
+Raw ElementFrom(Raw c) {
+    while (c && !Nodes::Name(c)) c = Nodes::NextSibling(c);
+    return c;
+}
+
+// Calls visit(element, name) for every element below root (root excluded)
+// in pre-order, that is document order; the walk stops when visit returns
+// false. A loop with a stack of its own, so that no depth of the document
+// costs the thread's stack.
+template <class Nodes, class Visit>
+void WalkElements(Raw root, Visit&& visit) {
+    Raw local[64];  // the elements whose next siblings are still to come, the deepest last
+    std::vector<Raw> heap;
+    size_t depth = 0;
+    for (Raw n = Nodes::FirstChild(root);;) {
+        if (!n) {
+            if (depth == 0) return;
+            --depth;
+            if (depth < sizeof local / sizeof local[0]) {
+                n = Nodes::NextSibling(local[depth]);
+            } else {
+                n = Nodes::NextSibling(heap.back());
+                heap.pop_back();
+            }
+            continue;
+        }
+        const char* key = Nodes::Name(n);
+        if (!key) {
+            n = Nodes::NextSibling(n);
+            continue;
+        }
+        if (!visit(n, key)) return;
+        if (depth < sizeof local / sizeof local[0])
+            local[depth] = n;
+        else
+            heap.push_back(n);
+        ++depth;
+        n = Nodes::FirstChild(n);
     }
 }
 
-pugi::xml_node FirstElementChild(pugi::xml_node node) { return ElementFrom(node.first_child()); }
-pugi::xml_node NextElementSibling(pugi::xml_node node) { return ElementFrom(node.next_sibling()); }
+// The text of an element: its first text or CDATA child, or null.
+template <class Nodes>
+const char* TextOf(Raw node) {
+    for (Raw c = Nodes::FirstChild(node); c; c = Nodes::NextSibling(c))
+        if (!Nodes::Name(c)) return Nodes::Value(c);
+    return nullptr;
+}
+
+bool NameIs(const char* key, const char* name, size_t length) {
+    return key[0] == name[0] && std::strncmp(key, name, length) == 0 && key[length] == '\0';
+}
 
 struct Part {
     const char* text;
@@ -167,88 +290,20 @@ struct Part {
 // The first element child of node, in order, that starts the chain
 // parts[index..]: each part a direct child of the one before (depth-first
 // with backtracking). Depth is the number of parts, not the document's.
-pugi::xml_node MatchChain(pugi::xml_node node, const Part* parts, size_t partCount, size_t index) {
+template <class Nodes>
+Raw MatchChain(Raw node, const Part* parts, size_t partCount, size_t index) {
     if (index == partCount) return node;
     const Part& part = parts[index];
-    for (pugi::xml_node c = FirstElementChild(node); c; c = NextElementSibling(c)) {
-        if (!IsNamed(c, part.text, part.length)) continue;
-        if (pugi::xml_node found = MatchChain(c, parts, partCount, index + 1)) return found;
-    }
-    return pugi::xml_node();
-}
-
-// A node is a plain pointer to the parser's node, its only member: its
-// null test needs no call into the parser.
-static_assert(sizeof(pugi::xml_node) == sizeof(void*) && std::is_trivially_copyable<pugi::xml_node>::value,
-              "a node is one pointer");
-inline bool IsNone(const pugi::xml_node& node) {
-    void* raw;
-    std::memcpy(&raw, &node, sizeof raw);
-    return raw == nullptr;
-}
-
-// Calls visit(element, name) for every element below root (root excluded)
-// in pre-order, that is document order; the walk stops when visit returns
-// false. A loop with a stack of its own, so that no depth of the document
-// costs the thread's stack. In a document parsed with the default options
-// (ParseXml's) only elements have a name and children: text and CDATA have
-// no name, and declarations, processing instructions, comments and the
-// document type are not kept.
-template <class Visit>
-void WalkElements(pugi::xml_node root, Visit&& visit) {
-    // The elements whose next siblings are still to come, the deepest last;
-    // slots are left unbuilt until used.
-    union Slot {
-        Slot() {}
-        pugi::xml_node node;
-    };
-    constexpr size_t kLocal = 64;
-    Slot local[kLocal];
-    std::vector<pugi::xml_node> heap;
-    size_t depth = 0;
-    for (pugi::xml_node n = root.first_child();;) {
-        if (IsNone(n)) {
-            if (depth == 0) return;
-            --depth;
-            if (depth < kLocal) {
-                n = local[depth].node.next_sibling();
-            } else {
-                n = heap.back().next_sibling();
-                heap.pop_back();
-            }
-            continue;
-        }
-        const char* key = n.name();
-        if (!*key) {
-            n = n.next_sibling();
-            continue;
-        }
-        if (!visit(n, key)) return;
-        if (depth < kLocal)
-            local[depth].node = n;
-        else
-            heap.push_back(n);
-        ++depth;
-        n = n.first_child();
-    }
-}
-
-// The text of an element: its first text or CDATA child, or null.
-const char* TextOf(pugi::xml_node node) {
-    // The parser's own lookup answers a text in one call; only an empty
-    // answer needs telling "no text" from an empty CDATA section.
-    const char* value = node.child_value();
-    if (*value) return value;
-    for (pugi::xml_node c = node.first_child(); !IsNone(c); c = c.next_sibling()) {
-        const pugi::xml_node_type type = c.type();
-        if (type == pugi::node_pcdata || type == pugi::node_cdata) return c.value();
+    for (Raw c = ElementFrom<Nodes>(Nodes::FirstChild(node)); c; c = ElementFrom<Nodes>(Nodes::NextSibling(c))) {
+        if (!NameIs(Nodes::Name(c), part.text, part.length)) continue;
+        if (Raw found = MatchChain<Nodes>(c, parts, partCount, index + 1)) return found;
     }
     return nullptr;
 }
 
-// What FindNode finds below root, or none.
-pugi::xml_node Find(pugi::xml_node root, const char* name) {
-    if (!root || !name || !*name) return pugi::xml_node();
+// What FindNode finds below root, or null.
+template <class Nodes>
+Raw FindIn(Raw root, const char* name) {
     size_t partCount = 1;
     for (const char* p = name; *p; ++p) partCount += *p == '.';
     Part local[8];
@@ -262,23 +317,21 @@ pugi::xml_node Find(pugi::xml_node root, const char* name) {
     for (const char* p = name;;) {
         const char* dot = std::strchr(p, '.');
         size_t len = dot ? static_cast<size_t>(dot - p) : std::strlen(p);
-        if (len == 0) return pugi::xml_node();  // "a..b", ".a", "a."
+        if (len == 0) return nullptr;  // "a..b", ".a", "a."
         parts[index++] = {p, len};
         if (!dot) break;
         p = dot + 1;
     }
     const Part& first = parts[0];
-    pugi::xml_node found;
-    WalkElements(root, [&](pugi::xml_node n, const char* key) {
-        if (key[0] != first.text[0] || std::strncmp(key, first.text, first.length) != 0 || key[first.length] != '\0')
-            return true;
-        found = MatchChain(n, parts, partCount, 1);
+    Raw found = nullptr;
+    WalkElements<Nodes>(root, [&](Raw n, const char* key) {
+        if (!NameIs(key, first.text, first.length)) return true;
+        found = MatchChain<Nodes>(n, parts, partCount, 1);
         return !found;
     });
     return found;
 }
 
-// What FindValues gives below root.
 using Wanted = CRZXmlNames::Entry;
 
 // Fills wanted[0..*wantedCount) from the plain names of names[0..count)
@@ -313,7 +366,8 @@ void PrepareNames(const char* const* names, size_t count, Wanted* wanted, size_t
 // pre-order walk where the first element of each name wins. Devices list a
 // record's elements in the order a reader asks for them, so the name after
 // the last one found is tried first.
-void MatchValues(pugi::xml_node root, const Wanted* wanted, size_t wantedCount, const char** values) {
+template <class Nodes>
+void MatchValues(Raw root, const Wanted* wanted, size_t wantedCount, const char** values) {
     if (wantedCount == 0) return;
     bool foundLocal[32];
     std::vector<bool> foundHeap;
@@ -328,7 +382,7 @@ void MatchValues(pugi::xml_node root, const Wanted* wanted, size_t wantedCount, 
     };
     size_t open = wantedCount;  // not found yet
     size_t guess = 0;
-    WalkElements(root, [&](pugi::xml_node n, const char* key) {
+    WalkElements<Nodes>(root, [&](Raw n, const char* key) {
         size_t hit = wantedCount;
         if (guess < wantedCount && matches(guess, key)) {
             hit = guess;
@@ -343,7 +397,7 @@ void MatchValues(pugi::xml_node root, const Wanted* wanted, size_t wantedCount, 
         if (hit == wantedCount) return true;
         // Every entry of a name is found at once, from its first on.
         hit = wanted[hit].sameFirst;
-        const char* text = TextOf(n);
+        const char* text = TextOf<Nodes>(n);
         for (size_t k = hit; k < wantedCount; k = wanted[k].sameNext) {
             if (small)
                 foundLocal[k] = true;
@@ -357,8 +411,41 @@ void MatchValues(pugi::xml_node root, const Wanted* wanted, size_t wantedCount, 
     });
 }
 
+// ---- The operations on raw nodes, through the reads that agree -------------------
+
+const char* NameOf(Raw n) {
+    const char* name = Direct() ? DirectNodes::Name(n) : ApiNodes::Name(n);
+    return name ? name : "";
+}
+
+const char* TextOf(Raw n) {
+    return Direct() ? TextOf<DirectNodes>(n) : TextOf<ApiNodes>(n);
+}
+
+Raw FirstElement(Raw n) {
+    return Direct() ? ElementFrom<DirectNodes>(DirectNodes::FirstChild(n))
+                    : ElementFrom<ApiNodes>(ApiNodes::FirstChild(n));
+}
+
+Raw NextElement(Raw n) {
+    return Direct() ? ElementFrom<DirectNodes>(DirectNodes::NextSibling(n))
+                    : ElementFrom<ApiNodes>(ApiNodes::NextSibling(n));
+}
+
+Raw Find(Raw root, const char* name) {
+    if (!root || !name || !*name) return nullptr;
+    return Direct() ? FindIn<DirectNodes>(root, name) : FindIn<ApiNodes>(root, name);
+}
+
+void MatchValues(Raw root, const Wanted* wanted, size_t wantedCount, const char** values) {
+    if (Direct())
+        MatchValues<DirectNodes>(root, wanted, wantedCount, values);
+    else
+        MatchValues<ApiNodes>(root, wanted, wantedCount, values);
+}
+
 // What FindValues gives below root for names[0..count).
-void FindValuesBelow(pugi::xml_node root, const char* const* names, size_t count, const char** values) {
+void FindValuesBelow(Raw root, const char* const* names, size_t count, const char** values) {
     if (!values) return;
     for (size_t i = 0; i < count; ++i) values[i] = nullptr;
     if (!names || !root) return;
@@ -366,7 +453,7 @@ void FindValuesBelow(pugi::xml_node root, const char* const* names, size_t count
     // a single walk.
     for (size_t i = 0; i < count; ++i) {
         if (names[i] && std::strchr(names[i], '.')) {
-            pugi::xml_node found = Find(root, names[i]);
+            Raw found = Find(root, names[i]);
             values[i] = found ? TextOf(found) : nullptr;
         }
     }
@@ -383,16 +470,18 @@ void FindValuesBelow(pugi::xml_node root, const char* const* names, size_t count
 }
 
 // The same for a prepared set of names.
-void FindValuesBelow(pugi::xml_node root, const CRZXmlNames& names, const char** values) {
+void FindValuesBelow(Raw root, const CRZXmlNames& names, const char** values) {
     if (!values) return;
     for (size_t i = 0; i < names.m_count; ++i) values[i] = nullptr;
     if (!root) return;
     for (size_t i : names.m_paths) {
-        pugi::xml_node found = Find(root, names.m_names[i]);
+        Raw found = Find(root, names.m_names[i]);
         values[i] = found ? TextOf(found) : nullptr;
     }
     MatchValues(root, names.m_entries.data(), names.m_entries.size(), values);
 }
+
+Raw RawOf(const void* node) { return static_cast<Raw>(const_cast<void*>(node)); }
 
 }  // namespace
 
@@ -424,7 +513,7 @@ CRZXmlNode::~CRZXmlNode() {
 
 CRZXmlNode* CRZXmlNode::FindNode(const char* name) {
     if (!m_doc) return nullptr;
-    return m_doc->Wrap(Find(NodeOf(m_node), name));
+    return m_doc->Wrap(NodeOf(Find(RawOf(m_node), name)));
 }
 
 void CRZXmlNode::FindValues(const char* const* names, size_t count, const char** values) {
@@ -433,26 +522,26 @@ void CRZXmlNode::FindValues(const char* const* names, size_t count, const char**
             for (size_t i = 0; i < count; ++i) values[i] = nullptr;
         return;
     }
-    FindValuesBelow(NodeOf(m_node), names, count, values);
+    FindValuesBelow(RawOf(m_node), names, count, values);
 }
 
 CRZXmlNode* CRZXmlNode::GetFirstNode() {
     if (!m_doc) return nullptr;
-    return m_doc->Wrap(FirstElementChild(NodeOf(m_node)));
+    return m_doc->Wrap(NodeOf(FirstElement(RawOf(m_node))));
 }
 
 CRZXmlNode* CRZXmlNode::GetFirstChild() {
     if (!m_doc) return nullptr;
-    pugi::xml_node first = FirstElementChild(NodeOf(m_node));
-    m_childIter = first.internal_object();
-    return m_doc->Wrap(first);
+    Raw first = FirstElement(RawOf(m_node));
+    m_childIter = first;
+    return m_doc->Wrap(NodeOf(first));
 }
 
 CRZXmlNode* CRZXmlNode::GetNextChild() {
     if (!m_doc || !m_childIter) return nullptr;
-    pugi::xml_node next = NextElementSibling(NodeOf(m_childIter));
-    m_childIter = next.internal_object();
-    return m_doc->Wrap(next);
+    Raw next = NextElement(RawOf(m_childIter));
+    m_childIter = next;
+    return m_doc->Wrap(NodeOf(next));
 }
 
 CRZXmlAttr* CRZXmlNode::FindAttr(const char* name) {
@@ -479,7 +568,7 @@ const char* CRZXmlNode::GetKey() const {
 }
 
 const char* CRZXmlNode::GetValue() const {
-    return TextOf(NodeOf(m_node));
+    return TextOf(RawOf(m_node));
 }
 
 char** CRZXmlNode::GetValue(CRZXmlNode* node) {
@@ -502,17 +591,17 @@ const char* CRZXmlAttr::GetValue() const {
 
 CRZXmlElement CRZXmlElement::FirstChild() const {
     if (!m_node) return CRZXmlElement();
-    return CRZXmlElement(FirstElementChild(NodeOf(m_node)).internal_object());
+    return CRZXmlElement(FirstElement(RawOf(m_node)));
 }
 
 CRZXmlElement CRZXmlElement::NextSibling() const {
     if (!m_node) return CRZXmlElement();
-    return CRZXmlElement(NextElementSibling(NodeOf(m_node)).internal_object());
+    return CRZXmlElement(NextElement(RawOf(m_node)));
 }
 
 CRZXmlElement CRZXmlElement::Find(const char* name) const {
     if (!m_node) return CRZXmlElement();
-    return CRZXmlElement(::Find(NodeOf(m_node), name).internal_object());
+    return CRZXmlElement(::Find(RawOf(m_node), name));
 }
 
 void CRZXmlElement::FindValues(const char* const* names, size_t count, const char** values) const {
@@ -521,21 +610,22 @@ void CRZXmlElement::FindValues(const char* const* names, size_t count, const cha
             for (size_t i = 0; i < count; ++i) values[i] = nullptr;
         return;
     }
-    FindValuesBelow(NodeOf(m_node), names, count, values);
+    FindValuesBelow(RawOf(m_node), names, count, values);
 }
 
 const char* CRZXmlElement::GetKey() const {
-    return NodeOf(m_node).name();
+    if (!m_node) return "";
+    return NameOf(RawOf(m_node));
 }
 
 const char* CRZXmlElement::GetValue() const {
     if (!m_node) return nullptr;
-    return TextOf(NodeOf(m_node));
+    return TextOf(RawOf(m_node));
 }
 
 bool CRZXmlElement::IsNamed(const char* name) const {
     if (!m_node || !name) return false;
-    return std::strcmp(NodeOf(m_node).name(), name) == 0;
+    return std::strcmp(NameOf(RawOf(m_node)), name) == 0;
 }
 
 CRZXmlNames::CRZXmlNames(const char* const* names, size_t count) : m_names(names), m_count(names ? count : 0) {
@@ -548,5 +638,10 @@ CRZXmlNames::CRZXmlNames(const char* const* names, size_t count) : m_names(names
 }
 
 void CRZXmlElement::FindValues(const CRZXmlNames& names, const char** values) const {
-    FindValuesBelow(NodeOf(m_node), names, values);
+    FindValuesBelow(RawOf(m_node), names, values);
+}
+
+bool RZXmlAllowDirectReads(bool allow) {
+    g_allowDirect.store(allow);
+    return Direct();
 }

@@ -154,6 +154,26 @@ bool ReadPlainTime(const char* text, int32_t* values) {
     return !IsDigit(text[19]);  // a longer number is ScanNumbers' to read
 }
 
+// TextToInt64 of text, read here for the texts devices send (a plain
+// decimal of at most 18 digits, optionally negative) and by the shared
+// reader for any other.
+int64_t ReadInt64(const char* text) {
+    if (text) {
+        const char* p = text + (*text == '-');
+        int64_t value = 0;
+        int digits = 0;
+        for (; IsDigit(*p) && digits < 19; ++p, ++digits) value = value * 10 + (*p - '0');
+        if (*p == '\0' && digits > 0 && digits <= 18) return *text == '-' ? -value : value;
+    }
+    return TextToInt64(text);
+}
+
+// TextToInt of text, the same way.
+int32_t ReadInt(const char* text) {
+    const int64_t value = ReadInt64(text);
+    return value > INT32_MAX ? INT32_MAX : value < INT32_MIN ? INT32_MIN : static_cast<int32_t>(value);
+}
+
 // The end of a search that ran out of memory: no results, and the caller's
 // pointer reset.
 int NoMemory(tag_RZ_FILE_INFO** files) {
@@ -207,12 +227,12 @@ int IRZCGIOKX::ParseFileInfo(CRZXmlElement data, tag_RZ_FILE_INFO* info) {
     data.FindValues(kPrepared, v);
     info->fileType = ValueOf(kFileTypes, v[kFileType]);
     info->occurrenceType = ValueOf(kOccurrences, v[kOccurType]);
-    info->channel = static_cast<uint8_t>(TextToInt(v[kChannel]));
+    info->channel = static_cast<uint8_t>(ReadInt(v[kChannel]));
     info->codec = ValueOf(kCodecs, v[kCodeType]);
     info->start = ParseCgiTime(v[kStart]);
     info->end = ParseCgiTime(v[kEnd]);
-    info->fileSize = TextToInt64(v[kSize]);
-    info->index = TextToInt(v[kIndex]);
+    info->fileSize = ReadInt64(v[kSize]);
+    info->index = ReadInt(v[kIndex]);
     CopyIfShorter(info->fileName, v[kName]);
     CopyIfShorter(info->description, v[kDescribe]);
     return 0;

@@ -135,3 +135,9 @@ private:
     char* m_taken = nullptr;             // copy handed out by GetValue(node)
     bool m_takenMade = false;
 };
+
+// Test hook: lets the walks read the parser's nodes directly (the default,
+// used where a probe shows that the direct reads agree with the parser's
+// accessors) or only through the accessors; returns whether direct reads
+// are in use now.
+bool RZXmlAllowDirectReads(bool allow);
