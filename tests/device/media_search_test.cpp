@@ -20,7 +20,8 @@
 #include "session/RZCGIConfig.h"
 
 #if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/allocator_interface.h>
+// The sanitizers' allocator statistics (their runtime's own interface).
+extern "C" size_t __sanitizer_get_current_allocated_bytes();
 #endif
 
 using fake::XmlReply;
