@@ -577,14 +577,15 @@ public:
 double Ratio(double a, double b) { return b > 0 ? a / b : 0; }
 double Mb(size_t bytes) { return static_cast<double>(bytes) / 1e6; }
 
-// Seconds of the fastest of up to three reads of the scaling reply set on
-// the device (fewer when one read takes long), or -1 when a read fails.
+// Seconds of the fastest of the reads of the scaling reply set on the
+// device (up to 30 within about a second; a single one when it takes
+// longer), or -1 when a read fails.
 double TimeScaling(bench::Scaling kind) {
     Session session(UrlOf(kHttp));
     int arg = 0;
     RZCGIGetDeviceSpecialInfo(session.handle, &arg);
     double best = -1, total = 0;
-    for (int run = 0; run < 3 && total < 2.0; ++run) {
+    for (int run = 0; run < 30 && total < 1.0; ++run) {
         const auto start = Clock::now();
         const int rc = ScalingCall(session.handle, kind);
         const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
@@ -597,7 +598,7 @@ double TimeScaling(bench::Scaling kind) {
 }
 
 void PrintScaling() {
-    std::printf("\n5. Scaling: the same reply at N and 10N elements, the whole call over HTTP (fastest of up to 3 reads)\n");
+    std::printf("\n5. Scaling: the same reply at N and 10N elements, the whole call over HTTP (fastest of up to 30 reads in a second)\n");
     std::printf("   ratio = time at 10N / time at N (goal <= 12); peak = RSS growth of one read at 10N in a fresh process\n");
     std::printf("  %-44s %8s %9s %10s %9s %10s %8s %9s %11s\n", "", "N", "reply MB", "time ms", "10N reply", "time ms",
                 "ratio", "peak MB", "peak/reply");

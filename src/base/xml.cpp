@@ -378,7 +378,12 @@ void MatchValues(Raw root, const Wanted* wanted, size_t wantedCount, const char*
         foundHeap.assign(wantedCount, false);
     auto found = [&](size_t k) { return small ? foundLocal[k] : static_cast<bool>(foundHeap[k]); };
     auto matches = [&](size_t k, const char* key) {
-        return wanted[k].first == key[0] && !found(k) && std::strcmp(wanted[k].rest, key + 1) == 0;
+        if (wanted[k].first != key[0] || found(k)) return false;
+        // Names are short: compared here rather than through a call.
+        const char* a = wanted[k].rest;
+        const char* b = key + 1;
+        while (*a && *a == *b) ++a, ++b;
+        return *a == *b;
     };
     size_t open = wantedCount;  // not found yet
     size_t guess = 0;

@@ -138,12 +138,11 @@ private:
 // true with its six numbers in values (as ScanNumbers reads them), false
 // for any other text.
 bool ReadPlainTime(const char* text, int32_t* values) {
-    static const char kShape[] = "dddd-dd-ddtdd:dd:dd";  // d a digit
-    for (size_t i = 0; i + 1 < sizeof kShape; ++i) {
-        const char c = text[i];
-        if (kShape[i] == 'd' ? !IsDigit(c) : c != kShape[i]) return false;
-    }
-    // A seventh number would need a separator ScanNumbers does not read.
+    // Each test stops at the terminator, so nothing past it is read.
+    auto digits = [text](size_t at) { return IsDigit(text[at]) && IsDigit(text[at + 1]); };
+    if (!(digits(0) && digits(2) && text[4] == '-' && digits(5) && text[7] == '-' && digits(8) && text[10] == 't' &&
+          digits(11) && text[13] == ':' && digits(14) && text[16] == ':' && digits(17)))
+        return false;
     auto two = [text](size_t at) { return (text[at] - '0') * 10 + (text[at + 1] - '0'); };
     values[0] = two(0) * 100 + two(2);
     values[1] = two(5);
