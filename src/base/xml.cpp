@@ -1,5 +1,7 @@
 // XML document model on pugixml: wrappers created on demand and cached per
-// pugi node in the document, which the root owns.
+// pugi node in the document, which the root owns; lookups and walks are
+// loops over the parser's nodes, shared by the wrappers and the light
+// element view.
 #include "RZBase/RZXml.h"
 
 #include <algorithm>
@@ -8,7 +10,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
-#include <type_traits>
 #include <vector>
 
 #include <pugixml.hpp>

@@ -2,7 +2,8 @@
 //
 // CRZXmlNode::ParseXml gives the root of a parsed document; every other node
 // and attribute handed out by the tree belongs to it and lives until the root
-// is deleted. Only the root may be deleted.
+// is deleted. Only the root may be deleted. CRZXmlElement is a light view of
+// the same nodes for readers that walk many records: it makes no wrapper.
 #pragma once
 
 #include <cstddef>
