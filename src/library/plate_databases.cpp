@@ -114,7 +114,10 @@ int IRZCGIConfig::LicencePlateDatabaseLPSearch(int32_t index, const char* filter
     *count = static_cast<uint32_t>(announced);
     if (*count == 0) return 0;
     CRZXmlNode* lprinfo = tree->FindNode("lprinfo");
-    if (!lprinfo) return 0;
+    if (!lprinfo) {  // no plate elements: no count without an array behind it
+        *count = 0;
+        return 0;
+    }
 
     // No more fields than the reply has plate elements.
     const uint32_t present = ChildCount(lprinfo);
