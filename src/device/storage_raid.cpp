@@ -46,7 +46,7 @@ void ReadTexts(CRZXmlNode* node, const TextField (&fields)[N], Entry& entry) {
 // The device's 1-based "id" below node as a 0-based id; untouched without text.
 void ReadId(CRZXmlNode* node, uint32_t& id) {
     if (const char* text = IRZCGIConfig::GetChildValue(node, "id"))
-        id = static_cast<uint32_t>(TextToInt64(text) - 1);
+        id = static_cast<uint32_t>(TextToInt64(text)) - 1u;  // modulo 2^32, never a signed overflow
 }
 
 // Fills entries from the children of parent named childName, in order, at
