@@ -214,11 +214,13 @@ void RunSetter(RZCGIHandle handle, Args& args, int (*set)(RZCGIHandle, T*), Fill
     FUZZ_CHECK(Same(*record, *before));
 }
 
-// A reader that clears its record first and fills only terminated texts.
+// A reader that clears its record first and fills only terminated texts; a
+// device error or an HTTP status leaves it all zero.
 template <class T>
 void RunClearingReader(RZCGIHandle handle, int (*get)(RZCGIHandle, T*)) {
     fuzzing::Record<T> record;
-    get(handle, record.get());
+    const int rc = get(handle, record.get());
+    if (rc > 0) FUZZ_CHECK(AllZero(*record));
     record.CheckTexts();
 }
 
@@ -295,7 +297,8 @@ FUZZ_EXPORT(RZCGIIOTConfigSetDeviceTime) {
 
 FUZZ_EXPORT(RZCGIIOTConfigGetSummerTime) {
     fuzzing::Record<SummerTime> summer;
-    RZCGIIOTConfigGetSummerTime(handle, summer.get());
+    const int rc = RZCGIIOTConfigGetSummerTime(handle, summer.get());
+    if (rc != 0) FUZZ_CHECK(AllZero(*summer));
     summer.CheckTexts();
     FUZZ_CHECK(summer->enabled <= 1);
 }
@@ -363,7 +366,8 @@ FUZZ_EXPORT(RZCGIIOTConfigSetDeviceHumanTrace) {
 
 FUZZ_EXPORT(RZCGIIOTConfigGetRecordPlan) {
     fuzzing::Record<RecordPlan> plan;
-    RZCGIIOTConfigGetRecordPlan(handle, plan.get());
+    const int rc = RZCGIIOTConfigGetRecordPlan(handle, plan.get());
+    if (rc != 0) FUZZ_CHECK(AllZero(*plan));
     plan.CheckTexts();
     FUZZ_CHECK(plan->redundancy <= 1);
     // The XML form reads neither the day names nor a section's number and name.

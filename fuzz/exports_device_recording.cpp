@@ -104,6 +104,12 @@ bool Same(const T& a, const T& b) {
     return std::memcmp(&a, &b, sizeof(T)) == 0;
 }
 
+template <class T>
+bool AllZero(const T& record) {
+    static const T zero{};
+    return std::memcmp(&record, &zero, sizeof(T)) == 0;
+}
+
 // A caller's array of n values in a heap block of exactly that size.
 template <class T>
 std::unique_ptr<T[], Free> Block(size_t n) {
@@ -193,6 +199,8 @@ FUZZ_EXPORT(RZCGIConfigGetHDD) {
     fuzzing::Record<HddList> list;
     RZCGIConfigGetHDD(handle, list.get());
     FUZZ_CHECK(list->count <= RZCGI_HDD_MAX);
+    // Cleared first: the disks past the count stay zero.
+    for (uint32_t i = list->count; i < RZCGI_HDD_MAX; ++i) FUZZ_CHECK(AllZero(list->hdd[i]));
     list.CheckTexts();
 }
 
@@ -200,6 +208,7 @@ FUZZ_EXPORT(RZCGIConfigGetHDDVersionRaid) {
     fuzzing::Record<RaidList> list;
     RZCGIConfigGetHDDVersionRaid(handle, list.get());
     FUZZ_CHECK(list->count <= RZCGI_RAID_MAX);
+    for (uint32_t i = list->count; i < RZCGI_RAID_MAX; ++i) FUZZ_CHECK(AllZero(list->raid[i]));
     list.CheckTexts();
 }
 
@@ -291,6 +300,7 @@ FUZZ_EXPORT(RZCGIConfigGetAllChannelType) {
     fuzzing::Record<ChannelTypeList> list;
     RZCGIConfigGetAllChannelType(handle, list.get());
     FUZZ_CHECK(list->count <= RZCGI_CHANNEL_TYPE_MAX);
+    for (uint32_t i = list->count; i < RZCGI_CHANNEL_TYPE_MAX; ++i) FUZZ_CHECK(AllZero(list->channels[i]));
     for (uint32_t i = 0; i < list->count; ++i) FUZZ_CHECK(list->channels[i].type <= RZCGI_CHANNEL_OTHER);
 }
 

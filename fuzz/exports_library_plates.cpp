@@ -201,7 +201,10 @@ struct PlateTexts {
 
 FUZZ_EXPORT(RZCGIConfigGetLicencePlateDatabase) {
     fuzzing::Record<PlateDbList> list;
-    RZCGIConfigGetLicencePlateDatabase(handle, list.get());
+    const int rc = RZCGIConfigGetLicencePlateDatabase(handle, list.get());
+    // Cleared first, and left so by a failure.
+    static const PlateDbList zero{};
+    if (rc != 0) FUZZ_CHECK(Same(*list, zero));
     list.CheckTexts();
 }
 
