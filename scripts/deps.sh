@@ -1,6 +1,6 @@
 # Debian packages the build, the tests, the demo and the tools need.
 RZCGI_PACKAGES=(cmake g++ make pkg-config libcurl4-openssl-dev libssl-dev libpugixml-dev
-  nlohmann-json3-dev libgtest-dev libgmock-dev clang-14 libclang-rt-14-dev)
+  nlohmann-json3-dev libgtest-dev libgmock-dev libtsan2 clang-14 libclang-rt-14-dev)
 
 install_deps() {
   local missing=()

@@ -1,4 +1,4 @@
-// CRZUrl: scheme://[user[:password]@]host[:port][/path].
+// CRZUrl: scheme://[user[:password]@]host[:port][/path][?query][#fragment].
 #include "RZBase/RZUrl.h"
 
 #include <cstdint>
@@ -34,16 +34,18 @@ CRZUrl& CRZUrl::operator=(const char* url) {
 
     m_full = url;
     std::string rest = m_full;
-    // a scheme only when "://" comes before any '/'
+    // a scheme only when "://" comes before any '/', '?' or '#'
     size_t sep = rest.find("://");
-    if (sep != std::string::npos && rest.find('/') < sep) sep = std::string::npos;
+    if (sep != std::string::npos && rest.find_first_of("/?#") < sep) sep = std::string::npos;
     if (sep != std::string::npos) {
         m_scheme = rest.substr(0, sep);
         rest.erase(0, sep + 3);
     }
 
-    // A password may hold '/', ':' or '@': the credentials end at the last '@'.
-    size_t at = rest.rfind('@');
+    // A password may hold '/', ':' or '@': the credentials end at the last
+    // '@' before the query or fragment, whose '@' never names a host.
+    const size_t query = rest.find_first_of("?#");
+    size_t at = query == 0 ? std::string::npos : rest.rfind('@', query == std::string::npos ? query : query - 1);
     if (at != std::string::npos) {
         std::string userinfo = rest.substr(0, at);
         rest.erase(0, at + 1);
@@ -57,7 +59,8 @@ CRZUrl& CRZUrl::operator=(const char* url) {
         Wipe(userinfo);
     }
 
-    size_t slash = rest.find('/');
+    // The host ends at the path, the query or the fragment.
+    size_t slash = rest.find_first_of("/?#");
     std::string authority = rest.substr(0, slash);
     if (slash != std::string::npos) m_path = rest.substr(slash);
 

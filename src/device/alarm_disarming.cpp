@@ -18,21 +18,12 @@ const char kEmptyContent[] = "\"content\": { }";
 const char* const kDisarmDays[] = {"Mon", "Tues", "Wed", "Thurs", "Fri", "Sat", "Sun"};
 constexpr int kDisarmPeriods = 6;
 
-// Sends command with an empty content; 0 with the reply parsed into root,
-// else the transport's code or the reply's "error" (GetJsonError).
-int QueryDisarm(IRZCGIConfig& session, const char* command, IRZJsonNode& root) {
-    CRZString reply;
-    int rc = session.CommandJson(command, CRZString(kEmptyContent), reply);
-    if (rc != 0) return rc;
-    return root.Parse(reply.c_str(), static_cast<long>(reply.Length()));
-}
-
 }  // namespace
 
 int IRZCGIConfig::GetAlmDisarm(uint32_t* version) {
     if (!version) return RZCGI_ERR_ARGUMENT;
     IRZJsonNode root;
-    int rc = QueryDisarm(*this, "g.alm.disarm", root);
+    int rc = QueryJson("g.alm.disarm", CRZString(kEmptyContent), root);
     if (rc != 0) return rc;
     long long number = 0;
     if (root.Exchange("version", number, false) && number >= INT32_MIN && number <= UINT32_MAX) {
@@ -85,7 +76,7 @@ int IRZCGIConfig::SetAlmDisarm(int32_t mode, const char* channel, const char* st
 int IRZCGIConfig::GetAlmDisarmNumber(CRZString* channels) {
     if (!channels) return RZCGI_ERR_ARGUMENT;
     IRZJsonNode root;
-    int rc = QueryDisarm(*this, "g.alm.disarm.number", root);
+    int rc = QueryJson("g.alm.disarm.number", CRZString(kEmptyContent), root);
     if (rc != 0) return rc;
     channels->Empty();
     // A text, or a number as its decimal text.

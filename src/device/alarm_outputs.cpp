@@ -118,7 +118,9 @@ int IRZCGIConfig::GetAllAlarmStatus(int32_t channel, std::vector<AlarmOutStatus>
     if (rc != 0) return rc;
     int id = 0;
     channelNode.Exchange("id", id, false);
-    const int count = outputs.GetNumber();
+    const int present = outputs.GetNumber();
+    const int count = present < RZCGI_ALARM_STATUS_MAX ? present : RZCGI_ALARM_STATUS_MAX;
+    list->reserve(static_cast<size_t>(count));
     for (int i = 0; i < count; ++i) {
         IRZJsonNode output = outputs.GetChild(i);
         if (!output.IsValid()) continue;

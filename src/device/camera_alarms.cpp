@@ -55,11 +55,9 @@ void AppendAlarmNumbers(const Config* config, const char* separator, CRZString& 
 }  // namespace
 
 int IRZCGIConfig::QueryCameraAlarm(int32_t alarmType, IRZJsonNode& root, IRZJsonNode& channel) {
-    CRZString content, reply;
+    CRZString content;
     content.Append("\"content\": { \"alarmtype\": %d }", alarmType);
-    int rc = CommandJson("get.alarm.detailInfo", content, reply);
-    if (rc != 0) return rc;
-    rc = root.Parse(reply.c_str(), static_cast<long>(reply.Length()));
+    int rc = QueryJson("get.alarm.detailInfo", content, root);
     if (rc != 0) return rc;
     channel = root.GetChild("body").GetChild("content").GetChild("config").GetChild("channel");
     return channel.IsValid() ? 0 : RZCGI_ERR_FAILED;

@@ -50,11 +50,8 @@ void AppendEventList(const char* key, const int32_t (&slots)[RZCGI_PUSH_EVENT_SL
 int IRZCGIConfig::GetAppPush(ThirdPartyPush* push) {
     if (!push) return RZCGI_ERR_ARGUMENT;
     std::memset(push, 0, sizeof *push);
-    CRZString reply;
-    int rc = CommandJson("get.thirdpartypush.info", CRZString("\"content\": {}"), reply);
-    if (rc != 0) return rc;
     IRZJsonNode root;
-    rc = root.Parse(reply.c_str(), static_cast<long>(reply.Length()));
+    int rc = QueryJson("get.thirdpartypush.info", CRZString("\"content\": {}"), root);
     if (rc != 0) return rc;
     IRZJsonNode content = root.GetChild("body").GetChild("content");
     if (!content.IsValid()) return RZCGI_ERR_FAILED;

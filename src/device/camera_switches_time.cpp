@@ -57,11 +57,8 @@ void ReadPoint(CRZXmlNode* dstset, const char* name, SummerTimePoint& point) {
 int IRZCGIConfig::GetDeviceAudioVolume(AudioVolumeConfig* volume) {
     if (!volume) return RZCGI_ERR_ARGUMENT;
     std::memset(volume, 0, sizeof *volume);
-    CRZString reply;
-    int rc = CommandJson("get.audio.outvolume", CRZString("\"content\": { }"), reply);
-    if (rc != 0) return rc;
     IRZJsonNode root;
-    rc = root.Parse(reply.c_str(), static_cast<long>(reply.Length()));
+    int rc = QueryJson("get.audio.outvolume", CRZString("\"content\": { }"), root);
     if (rc != 0) return rc;
     IRZJsonNode prompt = root.GetChild("body").GetChild("content").GetChild("prompt");
     if (!prompt.IsObject()) return RZCGI_ERR_FAILED;  // missing, or no object of levels

@@ -39,16 +39,12 @@ void ReadTexts(IRZJsonNode& node, ProductCheckInfo* info, const StateText (&text
 
 int IRZCGIConfig::GetProductCheck(ProductCheckInfo* info) {
     if (!info) return RZCGI_ERR_ARGUMENT;
-    CRZString request;
-    CRZString content("\"content\": { }");
-    BuildJsonRequest("g.product.check", &content, &request);
-    int rc = SendJsonRequest("POST", &request, kRequestTimeoutMs);
-    if (rc != 0) return rc;
-    // A reply that is no JSON is a failure of the library's own (-1), not
-    // the parser's code.
     IRZJsonNode root;
-    if (root.Parse(request.c_str(), static_cast<long>(request.Length())) != 0) return RZCGI_ERR_FAILED;
-    rc = GetJsonError(&request);
+    int rc = QueryJson("g.product.check", CRZString("\"content\": { }"), root);
+    // A reply that is no JSON (the parser's code, nothing parsed) is a
+    // failure of the library's own (-1); a device "error" of that number
+    // stays the device's.
+    if (rc == RZ_JSON_PARSE_FAILED && root.Value() && root.Value()->is_null()) return RZCGI_ERR_FAILED;
     if (rc != 0) return rc;
     IRZJsonNode values = root.GetChild("content");
     if (!values.IsValid()) return RZCGI_ERR_FAILED;

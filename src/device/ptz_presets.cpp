@@ -15,10 +15,11 @@ namespace {
 
 // The preset contents start with "<content>>", the form devices have always
 // been sent: the second ">" is the first character of the content's text.
+// Channel and preset go out as signed decimals (0xffffffff as -1).
 CRZString PresetContent(const PtzPreset& preset, bool withName) {
     CRZString content;
-    content.Append("<content>><channel><id>%u</id><presetlist><preset><presetid>%u</presetid>", preset.channel,
-                   preset.presetid);
+    content.Append("<content>><channel><id>%d</id><presetlist><preset><presetid>%d</presetid>",
+                   static_cast<int32_t>(preset.channel), static_cast<int32_t>(preset.presetid));
     if (withName) {
         content.AppendText("<presetname>");
         content.AppendText(XmlField(preset.presetname));
@@ -56,12 +57,10 @@ int IRZCGIConfig::SetPTZ3DLocate(int32_t channel, PtzPoint first, PtzPoint secon
 
 int IRZCGIConfig::GetSerialWiper(int32_t channel, WiperConfig* config) {
     if (!config) return RZCGI_ERR_ARGUMENT;
-    CRZString content, reply;
+    CRZString content;
     content.Append("\"content\": { \"channel\":{ \"id\": %d } }", channel);
-    int rc = CommandJson("g.serial.wiper", content, reply);
-    if (rc != 0) return rc;
     IRZJsonNode root;
-    rc = root.Parse(reply.c_str());
+    int rc = QueryJson("g.serial.wiper", content, root);
     if (rc != 0) return rc;
     IRZJsonNode wiper = root.GetChild("channel");
     if (!wiper.IsValid()) return RZCGI_ERR_FAILED;

@@ -9,7 +9,8 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <vector>
+#include <memory>
+#include <string>
 
 #include "rzcgi/device/video_wall.h"
 #include "session/RZCGIConfig.h"
@@ -108,15 +109,6 @@ void ReadMembers(IRZJsonNode& node, void* record, const JsonMember (&members)[N]
     }
 }
 
-// Sends command with content; 0 with the reply parsed into root, else the
-// transport's or parser's code or the reply's "error".
-int QueryWall(IRZCGIConfig& session, const char* command, const char* content, IRZJsonNode& root) {
-    CRZString reply;
-    int rc = session.CommandJson(command, CRZString(content), reply);
-    if (rc != 0) return rc;
-    return root.Parse(reply.c_str(), static_cast<long>(reply.Length()));
-}
-
 // Sends command with the content format filled by the numbers that follow.
 __attribute__((format(printf, 3, 4))) int SendWall(IRZCGIConfig& session, const char* command, const char* format,
                                                     ...) {
@@ -137,51 +129,70 @@ int FindOutputList(IRZJsonNode& root, IRZJsonNode& outputs) {
     return outputs.IsValid() ? 0 : RZCGI_ERR_FAILED;
 }
 
+// The texts of "resolution_support" (other elements skipped), the first
+// RZCGI_WALL_RESOLUTIONS of them, read where they stand.
+void ReadResolutions(const IRZJsonNode& supported, WallOutputInfo& info) {
+    const IRZJsonNode::Json* list = supported.Value();
+    if (!list || !list->is_array()) return;
+    size_t k = 0;
+    for (const IRZJsonNode::Json& text : *list) {
+        if (k == RZCGI_WALL_RESOLUTIONS) break;
+        if (text.is_string()) CopyCut(info.resolution_support[k++], text.get_ref<const std::string&>().c_str());
+    }
+}
+
+// The outputs a window read delivers: those before the first output without
+// its "channel" list, at most RZCGI_WALL_WINDOW_OUTPUTS_MAX.
+uint32_t CountWindowOutputs(IRZJsonNode& outputs) {
+    const int present = outputs.GetNumber();
+    uint32_t count = 0;
+    while (count < RZCGI_WALL_WINDOW_OUTPUTS_MAX && static_cast<int>(count) < present &&
+           outputs.GetChild(static_cast<size_t>(count)).GetChild("channel").IsValid())
+        ++count;
+    return count;
+}
+
 }  // namespace
 
 int IRZCGIConfig::GetWallWindowConfig(WallWindowList* list) {
     if (!list) return RZCGI_ERR_ARGUMENT;
     IRZJsonNode root, outputs;
-    int rc = QueryWall(*this, "get.wallwindow.config", kEmptyContent, root);
+    int rc = QueryJson("get.wallwindow.config", CRZString(kEmptyContent), root);
     if (rc != 0) return rc;
     rc = FindOutputList(root, outputs);
     if (rc != 0) return rc;
-    std::vector<WallWindowOutput> found;
-    for (int i = 0;; ++i) {
-        IRZJsonNode entry = outputs.GetChild(i);
-        if (!entry.IsValid()) break;
-        IRZJsonNode channels = entry.GetChild("channel");
-        // An output without its channel list ends the walk; it is not delivered.
-        if (!channels.IsValid()) break;
-        WallWindowOutput output;
-        std::memset(&output, 0, sizeof output);
-        ReadMembers(entry, &output, kOutputMembers);
-        for (int k = 0; k < RZCGI_WALL_WINDOW_CHANNELS; ++k) {
-            IRZJsonNode channel = channels.GetChild(k);
-            if (!channel.IsValid()) break;
-            ReadMembers(channel, &output.channels[k], kChannelMembers);
-        }
-        found.push_back(output);
-    }
-    WallWindowOutput* entries = nullptr;
-    if (!found.empty()) {
-        entries = static_cast<WallWindowOutput*>(std::malloc(found.size() * sizeof(WallWindowOutput)));
+    // Counted first, so that the array is allocated once at its final size;
+    // it is released again should reading throw.
+    const uint32_t count = CountWindowOutputs(outputs);
+    std::unique_ptr<WallWindowOutput, void (*)(void*)> entries(nullptr, std::free);
+    if (count > 0) {
+        entries.reset(static_cast<WallWindowOutput*>(std::calloc(count, sizeof(WallWindowOutput))));
         if (!entries) {
             list->count = 0;
             list->entries = nullptr;
             return RZCGI_ERR_FAILED;
         }
-        std::memcpy(entries, found.data(), found.size() * sizeof(WallWindowOutput));
     }
-    list->count = static_cast<uint32_t>(found.size());
-    list->entries = entries;
+    for (uint32_t i = 0; i < count; ++i) {
+        IRZJsonNode entry = outputs.GetChild(static_cast<size_t>(i));
+        WallWindowOutput& output = entries.get()[i];
+        ReadMembers(entry, &output, kOutputMembers);
+        IRZJsonNode channels = entry.GetChild("channel");
+        for (int k = 0; k < RZCGI_WALL_WINDOW_CHANNELS; ++k) {
+            IRZJsonNode channel = channels.GetChild(k);
+            if (!channel.IsValid()) break;
+            ReadMembers(channel, &output.channels[k], kChannelMembers);
+        }
+    }
+    list->count = count;
+    list->entries = entries.release();
     return 0;
 }
 
 int IRZCGIConfig::GetDeviceOutput(DeviceOutputList* list) {
     if (!list) return RZCGI_ERR_ARGUMENT;
     IRZJsonNode root, outputs;
-    int rc = QueryWall(*this, "get.device.output", kEmptyContentWide, root);
+    int rc = QueryJson("get.device.output", CRZString(kEmptyContentWide), root);
     if (rc != 0) return rc;
     std::memset(list, 0, sizeof *list);
     rc = FindOutputList(root, outputs);
@@ -192,10 +203,7 @@ int IRZCGIConfig::GetDeviceOutput(DeviceOutputList* list) {
         list->count = static_cast<uint32_t>(i) + 1;
         WallOutputInfo& info = list->outputs[i];
         ReadMembers(entry, &info, kOutputInfoMembers);
-        std::vector<CRZString> supported;
-        if (!entry.Exchange("resolution_support", supported, false)) continue;
-        for (size_t k = 0; k < supported.size() && k < RZCGI_WALL_RESOLUTIONS; ++k)
-            CopyCut(info.resolution_support[k], supported[k].c_str());
+        ReadResolutions(entry.GetChild("resolution_support"), info);
     }
     return 0;
 }
@@ -203,7 +211,7 @@ int IRZCGIConfig::GetDeviceOutput(DeviceOutputList* list) {
 int IRZCGIConfig::GetWallConfig(WallConfig* config) {
     if (!config) return RZCGI_ERR_ARGUMENT;
     IRZJsonNode root;
-    int rc = QueryWall(*this, "get.wall.config", kEmptyContentWide, root);
+    int rc = QueryJson("get.wall.config", CRZString(kEmptyContentWide), root);
     if (rc != 0) return rc;
     std::memset(config, 0, sizeof *config);
     IRZJsonNode content = root.GetChild("content");
@@ -211,8 +219,10 @@ int IRZCGIConfig::GetWallConfig(WallConfig* config) {
     ReadMembers(content, config, kLayoutMembers);
     IRZJsonNode cells = content.GetChild("list");
     if (!cells.IsValid()) return RZCGI_ERR_FAILED;
-    const uint64_t layout = static_cast<uint64_t>(config->rows) * config->columns;
-    const int limit = layout < RZCGI_WALL_CELLS ? static_cast<int>(layout) : RZCGI_WALL_CELLS;
+    // The device's rows and columns are signed numbers: a negative layout has no cells.
+    const int64_t layout =
+        static_cast<int64_t>(static_cast<int32_t>(config->rows)) * static_cast<int32_t>(config->columns);
+    const int limit = layout <= 0 ? 0 : layout < RZCGI_WALL_CELLS ? static_cast<int>(layout) : RZCGI_WALL_CELLS;
     for (int i = 0; i < limit; ++i) {
         IRZJsonNode cell = cells.GetChild(i);
         if (!cell.IsValid()) break;

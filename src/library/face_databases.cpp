@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <utility>
 
+#include "library/lists.h"
 #include "session/RZCGIConfig.h"
 #include "session/exports.h"
 #include "session/values.h"
@@ -50,12 +51,17 @@ int IRZCGIConfig::GetFaceList(std::vector<FaceDbInfo>* out) {
     if (rc != 0) return rc;
     CRZXmlNode* dblist = tree->FindNode("dblist");
     if (!dblist) return RZCGI_ERR_FAILED;
-    std::vector<FaceDbInfo> found;
-    for (CRZXmlNode* entry = dblist->GetFirstChild(); entry; entry = dblist->GetNextChild()) {
-        found.emplace_back();
-        ReadDatabase(entry, found.back());
+    const size_t n = lists::CountChildren(dblist, RZCGI_FACE_DBS);
+    out->reserve(n);
+    try {
+        for (CRZXmlNode* entry = dblist->GetFirstChild(); entry && out->size() < n; entry = dblist->GetNextChild()) {
+            out->emplace_back();
+            ReadDatabase(entry, out->back());
+        }
+    } catch (...) {
+        out->clear();  // empty after any failure
+        throw;
     }
-    out->swap(found);
     return 0;
 }
 

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <utility>
 
+#include "library/lists.h"
 #include "session/RZCGIConfig.h"
 #include "session/exports.h"
 #include "session/values.h"
@@ -41,20 +42,29 @@ void ReadAttrNumber(CRZXmlNode* node, const char* name, int32_t& number) {
     if (const char* value = IRZCGIConfig::GetAttrValue(node, name)) number = TextToInt(value);
 }
 
-// Records read in one call, whose pictures are freed unless they were
-// handed over (a failure part way leaves nothing allocated behind).
-template <class Record>
-struct PendingPictures {
-    std::vector<Record> records;
-    bool handedOver = false;
-    PendingPictures() = default;
-    PendingPictures(const PendingPictures&) = delete;
-    PendingPictures& operator=(const PendingPictures&) = delete;
-    ~PendingPictures() {
-        if (handedOver) return;
-        for (Record& record : records) std::free(record.picture);
+// Appends a record for each child element of parent (at most
+// RZCGI_FACE_PICTURES, not counting children named skip) to records, read
+// in place by read. The vector changes whole or not at all: when reading
+// fails part way, the records appended so far are taken off again and the
+// pictures they hold freed.
+template <class Record, class Read>
+void AppendPictures(CRZXmlNode* parent, const char* skip, std::vector<Record>& records, Read read) {
+    const size_t n = lists::CountChildren(parent, RZCGI_FACE_PICTURES, skip);
+    const size_t before = records.size();
+    lists::ReserveMore(records, n);
+    try {
+        for (CRZXmlNode* child = parent->GetFirstChild(); child && records.size() - before < n;
+             child = parent->GetNextChild()) {
+            if (skip && std::strcmp(child->GetKey(), skip) == 0) continue;
+            records.emplace_back();
+            read(child, records.back());
+        }
+    } catch (...) {
+        for (size_t i = before; i < records.size(); ++i) std::free(records[i].picture);
+        records.erase(records.begin() + static_cast<std::ptrdiff_t>(before), records.end());
+        throw;
     }
-};
+}
 
 // One picture element of a page.
 void ReadPicture(CRZXmlNode* element, FacePicInfo& info) {
@@ -137,15 +147,7 @@ int IRZCGIConfig::QueryPictureByHandle(const FacePicPageRequest* request, FacePi
 
     int32_t totalnum = page->totalnum;
     ReadNumberIfPresent(reply, "totalnum", totalnum);
-    PendingPictures<FacePicInfo> found;
-    for (CRZXmlNode* child = reply->GetFirstChild(); child; child = reply->GetNextChild()) {
-        if (std::strcmp(child->GetKey(), "totalnum") == 0) continue;
-        found.records.emplace_back();
-        ReadPicture(child, found.records.back());
-    }
-    page->pictures.reserve(page->pictures.size() + found.records.size());
-    page->pictures.insert(page->pictures.end(), found.records.begin(), found.records.end());
-    found.handedOver = true;
+    AppendPictures(reply, "totalnum", page->pictures, ReadPicture);
     page->totalnum = totalnum;
     return 0;
 }
@@ -163,15 +165,10 @@ int IRZCGIConfig::QueryPictureById(std::vector<int32_t> ids, std::vector<FacePic
     CRZXmlNode* piclist = tree->FindNode("piclist");
     if (!piclist) return RZCGI_ERR_FAILED;
 
-    PendingPictures<FacePicData> found;
-    for (CRZXmlNode* child = piclist->GetFirstChild(); child; child = piclist->GetNextChild()) {
-        found.records.emplace_back();
-        FacePicData& data = found.records.back();
+    AppendPictures(piclist, nullptr, *out, [](CRZXmlNode* child, FacePicData& data) {
         ReadAttrNumber(child, "id", data.id);
         DecodeFacePicture(child, &data.picture, &data.length);
-    }
-    out->swap(found.records);
-    found.handedOver = true;
+    });
     return 0;
 }
 

@@ -5,12 +5,12 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <iterator>
 #include <string>
 #include <type_traits>
 #include <utility>
 #include <vector>
 
+#include "library/lists.h"
 #include "session/RZCGIConfig.h"
 #include "session/exports.h"
 
@@ -22,7 +22,7 @@ using nlohmann::json;
 constexpr int kNoReplyContent = -8;
 
 static_assert(std::is_nothrow_move_constructible<FaceTask>::value,
-              "tasks are moved into the caller's list without a chance of failure");
+              "the caller's tasks move, never copy, when its list grows");
 
 // ---- Values -----------------------------------------------------------------
 
@@ -284,7 +284,9 @@ json WriteLinks(const FaceTask& task) {
 
 void ReadLinks(const json& value, FaceTask& task) {
     if (!value.is_array() && !value.is_object()) return;
+    task.link_audio_light.reserve(std::min<size_t>(value.size(), RZCGI_FACE_TASK_LINKS));
     for (const json& element : value) {
+        if (task.link_audio_light.size() == RZCGI_FACE_TASK_LINKS) break;
         LinkAudioLight link;
         ReadObject(kLinkFields, element, link);
         task.link_audio_light.push_back(std::move(link));
@@ -307,70 +309,78 @@ const Field<FaceTask> kTaskFields[] = {
 
 // ---- Requests ---------------------------------------------------------------
 
-// Sends command with the content "content": + the compact dump of what build
-// returns (keys in byte order); the reply replaces reply. -1, with nothing
-// sent, when building or serialising fails (a text that is not UTF-8); else
-// the result of the JSON exchange.
+// The content fragment "content": + the compact dump of what build returns
+// (keys in byte order); false when building or serialising fails (a text
+// that is not UTF-8, no memory).
 template <class Build>
-int SendContent(IRZCGIConfig& session, const char* command, Build&& build, CRZString& reply) {
-    CRZString fragment;
+bool BuildContent(Build&& build, CRZString& fragment) {
     try {
         fragment = "\"content\":" + build().dump(-1, ' ', false, json::error_handler_t::strict);
+        return true;
     } catch (...) {
-        return RZCGI_ERR_FAILED;
+        return false;
     }
+}
+
+// Sends command with the content build returns and reads nothing of the
+// reply beyond its "error". -1, with nothing sent, when the content cannot
+// be built; else the result of the JSON exchange.
+template <class Build>
+int SendContent(IRZCGIConfig& session, const char* command, Build&& build) {
+    CRZString fragment, reply;
+    if (!BuildContent(std::forward<Build>(build), fragment)) return RZCGI_ERR_FAILED;
     return session.CommandJson(command, fragment, reply);
 }
 
-// Sends content and reads nothing of the reply beyond its "error".
-template <class Build>
-int SendContent(IRZCGIConfig& session, const char* command, Build&& build) {
-    CRZString reply;
-    return SendContent(session, command, std::forward<Build>(build), reply);
+// Appends the tasks of a reply's "tasks" array to tasks, read in place (at
+// most RZCGI_FACE_TASKS). The vector changes whole or not at all: when
+// reading fails part way, the tasks appended so far are taken off again.
+void AppendTasks(const json& array, std::vector<FaceTask>& tasks) {
+    if (!array.is_array()) return;
+    const size_t n = std::min<size_t>(array.size(), RZCGI_FACE_TASKS);
+    const size_t before = tasks.size();
+    lists::ReserveMore(tasks, n);  // the caller's tasks move, they are never copied
+    try {
+        for (size_t i = 0; i < n; ++i) {
+            tasks.emplace_back();
+            ReadObject(kTaskFields, array[i], tasks.back());
+        }
+    } catch (...) {
+        tasks.erase(tasks.begin() + static_cast<std::ptrdiff_t>(before), tasks.end());
+        throw;
+    }
 }
 
 }  // namespace
 
 int IRZCGIConfig::GetFaceTask(int32_t channel, FaceTaskList* list) {
     if (!list) return RZCGI_ERR_ARGUMENT;
-    CRZString content, reply;
+    CRZString content;
     content.Append("\"content\":{\"channel\": %d}", channel);
-    int rc = CommandJson("get.facetask.query", content, reply);
+    json doc;
+    int rc = QueryJson("get.facetask.query", content, doc);
     if (rc != 0) return rc;
 
-    json doc;
-    if (ParseJson(reply.str(), doc) != 0) return RZCGI_ERR_FAILED;
     const json* replyContent = Find(doc, "content");
     const json* tasklist = replyContent ? Find(*replyContent, "tasklist") : nullptr;
     const json* tasks = tasklist ? Find(*tasklist, "tasks") : nullptr;
     if (!tasks || !Find(*tasklist, "count")) return RZCGI_ERR_FAILED;
-
-    std::vector<FaceTask> found;
-    if (tasks->is_array()) {
-        found.reserve(tasks->size());
-        for (const json& element : *tasks) {
-            found.emplace_back();
-            ReadObject(kTaskFields, element, found.back());
-        }
-    }
-    // Nothing below can fail: the list changes whole or not at all.
-    list->tasks.reserve(list->tasks.size() + found.size());
-    list->tasks.insert(list->tasks.end(), std::make_move_iterator(found.begin()),
-                       std::make_move_iterator(found.end()));
-    list->count = GetJsonInt(*tasklist, {"count"}, 0);
+    const int32_t count = GetJsonInt(*tasklist, {"count"}, 0);
+    AppendTasks(*tasks, list->tasks);
+    list->count = count;
     return 0;
 }
 
 int IRZCGIConfig::AddFaceTask(int32_t channel, FaceTask* task) {
     if (!task) return RZCGI_ERR_ARGUMENT;
-    CRZString reply;
-    int rc = SendContent(
-        *this, "set.facetask.add",
-        [&] { return json{{"channel", channel}, {"task", WriteObject(kTaskFields, *task, true)}}; }, reply);
+    CRZString fragment;
+    if (!BuildContent([&] { return json{{"channel", channel}, {"task", WriteObject(kTaskFields, *task, true)}}; },
+                      fragment))
+        return RZCGI_ERR_FAILED;
+    json doc;
+    int rc = QueryJson("set.facetask.add", fragment, doc);
     if (rc != 0) return rc;
 
-    json doc;
-    if (ParseJson(reply.str(), doc) != 0) return RZCGI_ERR_FAILED;
     const json* replyContent = Find(doc, "content");
     if (!replyContent) return kNoReplyContent;
     const json* taskid = Find(*replyContent, "taskid");

@@ -6,39 +6,39 @@
 #include <cstring>
 #include <string>
 
+#include "library/json_record.h"
 #include "session/RZCGIConfig.h"
 #include "session/exports.h"
 
 namespace {
 
 using Object = nlohmann::ordered_json;
+using json_record::Json;
+using json_record::Member;
 
 template <size_t N>
-std::string Text(const char (&field)[N]) {
+std::string FieldText(const char (&field)[N]) {
     return std::string(field, strnlen(field, N));
 }
 
 int ReadTasks(IRZCGIConfig& session, uint32_t channel, MonitorTaskList* list) {
-    CRZString content, reply;
-    content.Append("\"content\":{\"channel\":{\"id\":%u}}", channel);
-    int rc = session.CommandJson("g.smart.lprcmp", content, reply);
-    if (rc != 0) return rc;
+    CRZString content;
+    content.Append("\"content\":{\"channel\":{\"id\":%d}}", static_cast<int32_t>(channel));
     IRZJsonNode root;
-    rc = root.Parse(reply.c_str());
+    int rc = session.QueryJson("g.smart.lprcmp", content, root);
     if (rc != 0) return rc;
-    IRZJsonNode tasklist = root.GetChild("content").GetChild("channel").GetChild("tasklist");
-    if (!tasklist.IsValid()) return 0;
-    const int n = tasklist.GetNumber();
+    const Json* tasklist = Member(Member(Member(root.Value(), "content"), "channel"), "tasklist");
+    if (!tasklist) return 0;
+    const size_t n = json_record::Count(tasklist);
     list->num = static_cast<uint32_t>(n < RZCGI_MONITOR_TASKS ? n : RZCGI_MONITOR_TASKS);
     for (uint32_t i = 0; i < list->num; ++i) {
-        IRZJsonNode task = tasklist.GetChild(static_cast<size_t>(i));
-        IRZJsonNode db = task.GetChild("db");
-        if (!db.IsObject()) return RZCGI_ERR_FAILED;
+        const Json* task = json_record::Element(tasklist, i);
+        const Json* db = Member(task, "db");
+        if (!db || !db->is_object()) return RZCGI_ERR_FAILED;
         MonitorTaskItem& entry = list->entries[i];
-        IRZCGIConfig::ReadJsonText(db, "val", entry.val, sizeof entry.val);
-        IRZCGIConfig::ReadJsonText(task, "enable", entry.enable, sizeof entry.enable);
-        entry.taskid = 0;
-        task.Exchange("taskid", entry.taskid, false);
+        json_record::Text(db, "val", entry.val);
+        json_record::Text(task, "enable", entry.enable);
+        entry.taskid = json_record::Int(task, "taskid", 0);
     }
     return 0;
 }
@@ -52,8 +52,8 @@ int IRZCGIConfig::OptMonitorTask(const MonitorTaskRequest* request, MonitorTaskL
         return ReadTasks(*this, request->channel, list);
     }
     Object task = Object::object();
-    task["db"] = Object{{"val", Text(request->val)}};
-    task["enable"] = Text(request->enable);
+    task["db"] = Object{{"val", FieldText(request->val)}};
+    task["enable"] = FieldText(request->enable);
     task["taskid"] = request->taskid;
     Object channel = Object::object();
     channel["id"] = request->channel;
@@ -61,8 +61,7 @@ int IRZCGIConfig::OptMonitorTask(const MonitorTaskRequest* request, MonitorTaskL
     channel["task"] = std::move(task);
     Object content = Object::object();
     content["channel"] = std::move(channel);
-    CRZString reply;
-    return CommandJsonObject("s.smart.lprcmp", content, reply);
+    return CommandJsonObject("s.smart.lprcmp", content);
 }
 
 RZCGI_FORWARD(RZCGIOptMonitorTask, (RZCGIHandle handle, const MonitorTaskRequest* request, MonitorTaskList* list),

@@ -3,11 +3,14 @@
 // operation but the list names a database by index 0 to 7 and sends id
 // index + 1.
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
+#include "library/lists.h"
 #include "session/RZCGIConfig.h"
 #include "session/exports.h"
 #include "session/values.h"
@@ -38,13 +41,6 @@ int SendPlates(IRZCGIConfig& session, const char* command, int32_t index, const 
     }
     content.AppendText("</lprlist></lpr></content>");
     return session.CommandXml(command, content);
-}
-
-// The number of child elements of node.
-uint32_t ChildCount(CRZXmlNode* node) {
-    uint32_t n = 0;
-    for (CRZXmlNode* child = node->GetFirstChild(); child && n < UINT32_MAX; child = node->GetNextChild()) ++n;
-    return n;
 }
 
 }  // namespace
@@ -111,17 +107,12 @@ int IRZCGIConfig::LicencePlateDatabaseLPSearch(int32_t index, const char* filter
     if (!lprnum || !lprnum->GetValue()) return 0;
     const int32_t announced = TextToInt(lprnum->GetValue());
     if (announced < 0) return RZCGI_ERR_FAILED;
-    *count = static_cast<uint32_t>(announced);
-    if (*count == 0) return 0;
     CRZXmlNode* lprinfo = tree->FindNode("lprinfo");
-    if (!lprinfo) {  // no plate elements: no count without an array behind it
-        *count = 0;
-        return 0;
-    }
+    if (announced == 0 || !lprinfo) return 0;
 
-    // No more fields than the reply has plate elements.
-    const uint32_t present = ChildCount(lprinfo);
-    if (*count > present) *count = present;
+    // No more fields than the reply has plate elements (none without "lprinfo").
+    const size_t present = lists::CountChildren(lprinfo, RZCGI_PLATE_SEARCH);
+    *count = static_cast<uint32_t>(std::min<size_t>(static_cast<uint32_t>(announced), present));
     if (*count == 0) return 0;
     auto* array = static_cast<PlateText*>(std::calloc(*count, sizeof(PlateText)));
     if (!array) {

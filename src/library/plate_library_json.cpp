@@ -7,7 +7,11 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
 
+#include "library/json_record.h"
 #include "session/RZCGIConfig.h"
 #include "session/exports.h"
 #include "session/values.h"
@@ -15,70 +19,89 @@
 namespace {
 
 using Object = nlohmann::ordered_json;
+using json_record::Int;
+using json_record::Json;
+using json_record::Member;
+using json_record::Text;
 
 // The text of a caller's fixed field, read at most to its width.
 template <size_t N>
-std::string Text(const char (&field)[N]) {
+std::string FieldText(const char (&field)[N]) {
     return std::string(field, strnlen(field, N));
 }
 
 // The member key%d of a plate in a request or reply ("lpr_7").
 std::string PlateKey(long long number) { return "lpr_" + std::to_string(number); }
 
-template <size_t N>
-void ReadText(IRZJsonNode& node, const char* key, char (&field)[N]) {
-    IRZCGIConfig::ReadJsonText(node, key, field, N);
-}
-
-int ReadInt(IRZJsonNode& node, const char* key, int def) {
-    int value = def;
-    node.Exchange(key, value, false);
-    return value;
-}
-
 // A count from the device, as a number of entries of an array of capacity.
 int32_t Entries(int32_t count, int32_t capacity) { return count < 0 ? 0 : count > capacity ? capacity : count; }
 
+// True when no two items of the first n carry the same key number: the
+// device would keep only the last of two members of one name.
+template <class Item, class Key>
+bool DistinctKeys(const Item* items, size_t n, Key Item::*key) {
+    std::unordered_set<long long> seen;
+    for (size_t i = 0; i < n; ++i)
+        if (!seen.insert(static_cast<long long>(items[i].*key)).second) return false;
+    return true;
+}
+
 int QueryLibraries(IRZCGIConfig& session, PlateLibList* list) {
-    CRZString reply;
-    int rc = session.CommandJson("g.smart.lprdb", CRZString("\"content\":{\"channelid\":0}"), reply);
-    if (rc != 0) return rc;
     IRZJsonNode root;
-    rc = root.Parse(reply.c_str());
+    int rc = session.QueryJson("g.smart.lprdb", CRZString("\"content\":{\"channelid\":0}"), root);
     if (rc != 0) return rc;
-    IRZJsonNode lprdb = root.GetChild("content").GetChild("lprdb");
-    if (!lprdb.IsValid()) return RZCGI_ERR_FAILED;
-    list->num = Entries(ReadInt(lprdb, "num", 0), RZCGI_PLATE_LIBS);
-    IRZJsonNode dblist = lprdb.GetChild("dblist");
-    if (!dblist.IsValid()) return RZCGI_ERR_FAILED;
+    const Json* lprdb = Member(Member(root.Value(), "content"), "lprdb");
+    if (!lprdb) return RZCGI_ERR_FAILED;
+    list->num = Entries(Int(lprdb, "num", 0), RZCGI_PLATE_LIBS);
+    const Json* dblist = Member(lprdb, "dblist");
+    if (!dblist) return RZCGI_ERR_FAILED;
     for (int32_t i = 0; i < list->num; ++i) {
-        IRZJsonNode db = dblist.GetChild(("db_" + std::to_string(i + 1)).c_str());
-        if (!db.IsValid()) return RZCGI_ERR_FAILED;
+        const Json* db = Member(dblist, ("db_" + std::to_string(i + 1)).c_str());
+        if (!db) return RZCGI_ERR_FAILED;
         PlateLibItem& entry = list->entries[i];
-        entry.dbId = ReadInt(db, "dbId", 0);
-        ReadText(db, "name", entry.name);
-        ReadText(db, "enable", entry.enable);
+        entry.dbId = Int(db, "dbId", 0);
+        Text(db, "name", entry.name);
+        Text(db, "enable", entry.enable);
     }
     return 0;
 }
 
-}  // namespace
+// The members of the reply's top level that answer the first n records, in
+// one walk: answers[i] for record i, null when the device gave none.
+std::vector<const Json*> Answers(const Json* root, const PlateRecord* records, size_t n) {
+    std::vector<const Json*> answers(n, nullptr);
+    if (!root || !root->is_object()) return answers;
+    std::unordered_map<std::string, size_t> wanted;
+    for (size_t i = 0; i < n; ++i) wanted.emplace(PlateKey(records[i].seq), i);
+    for (auto it = root->begin(); it != root->end(); ++it) {
+        auto found = wanted.find(it.key());
+        if (found != wanted.end() && !answers[found->second]) answers[found->second] = &it.value();
+    }
+    return answers;
+}
 
-int IRZCGIConfig::CommandJsonObject(const char* command, const Object& object, CRZString& reply) {
-    CRZString content;
+// "content": + the compact text of object; false for a text that is not UTF-8.
+bool ObjectContent(const Object& object, CRZString& content) {
     try {
         content = "\"content\":" + object.dump(-1, ' ', false, Object::error_handler_t::strict);
+        return true;
     } catch (const Object::exception&) {
-        return RZCGI_ERR_FAILED;
+        return false;
     }
+}
+
+}  // namespace
+
+int IRZCGIConfig::CommandJsonObject(const char* command, const Object& object) {
+    CRZString content, reply;
+    if (!ObjectContent(object, content)) return RZCGI_ERR_FAILED;
     return CommandJson(command, content, reply);
 }
 
-void IRZCGIConfig::ReadJsonText(IRZJsonNode& node, const char* key, char* field, size_t width) {
-    CRZString text;
-    node.Exchange(key, text, false);
-    std::memset(field, 0, width);
-    CopyCut(field, width, text.c_str());
+int IRZCGIConfig::QueryJsonObject(const char* command, const Object& object, IRZJsonNode& root) {
+    CRZString content;
+    if (!ObjectContent(object, content)) return RZCGI_ERR_FAILED;
+    return QueryJson(command, content, root);
 }
 
 int IRZCGIConfig::OptPlateLib(const PlateLibItem* item, PlateLibList* list) {
@@ -110,32 +133,30 @@ int IRZCGIConfig::OptPlateLib(const PlateLibItem* item, PlateLibList* list) {
 
 int IRZCGIConfig::GetPlate(const PlateFilter* filter, PlateRecord* records) {
     if (!filter || !records) return RZCGI_ERR_ARGUMENT;
-    CRZString content, reply;
+    CRZString content;
     content.Append("\"content\":{\"channelid\":0,\"dbid\":%d,\"lp\":\"", filter->dbid);
     content.AppendText(JsonField(filter->lp));
     content.AppendText("\"}");
-    int rc = CommandJson("g.smart.lpr", content, reply);
-    if (rc != 0) return rc;
     IRZJsonNode root;
-    rc = root.Parse(reply.c_str());
+    int rc = QueryJson("g.smart.lpr", content, root);
     if (rc != 0) return rc;
-    IRZJsonNode replyContent = root.GetChild("content");
-    if (!replyContent.IsValid()) return RZCGI_ERR_FAILED;
-    const int32_t n = Entries(ReadInt(replyContent, "lprnum", 0), RZCGI_PLATE_RECORDS);
+    const Json* replyContent = Member(root.Value(), "content");
+    if (!replyContent) return RZCGI_ERR_FAILED;
+    const int32_t n = Entries(Int(replyContent, "lprnum", 0), RZCGI_PLATE_RECORDS);
     records[0].channelid = static_cast<uint32_t>(n);
-    IRZJsonNode lprlist = replyContent.GetChild("lprlist");
-    if (!lprlist.IsValid()) return 0;
+    const Json* lprlist = Member(replyContent, "lprlist");
+    if (!lprlist) return 0;
     for (int32_t i = 0; i < n; ++i) {
-        IRZJsonNode plate = lprlist.GetChild(i);
-        if (!plate.IsValid()) return RZCGI_ERR_FAILED;
+        const Json* plate = json_record::Element(lprlist, static_cast<size_t>(i));
+        if (!plate) return RZCGI_ERR_FAILED;
         PlateRecord& record = records[i];
-        ReadText(plate, "expiration", record.expiration);
-        ReadText(plate, "ownername", record.ownername);
-        ReadText(plate, "s", record.s);
-        ReadText(plate, "e", record.e);
-        ReadText(plate, "state", record.state);
-        ReadText(plate, "text", record.text);
-        record.id = ReadInt(plate, "id", 0);
+        Text(plate, "expiration", record.expiration);
+        Text(plate, "ownername", record.ownername);
+        Text(plate, "s", record.s);
+        Text(plate, "e", record.e);
+        Text(plate, "state", record.state);
+        Text(plate, "text", record.text);
+        record.id = Int(plate, "id", 0);
         record.seq = i + 1;
     }
     return 0;
@@ -146,35 +167,33 @@ int IRZCGIConfig::AddPlate(const PlateAddRequest* request, PlateAddResult* resul
     if (request->num < 0 || request->num > RZCGI_PLATE_BATCH || result->count < 0 ||
         result->count > RZCGI_PLATE_BATCH)
         return RZCGI_ERR_ARGUMENT;
+    const size_t num = static_cast<size_t>(request->num);
+    if (!DistinctKeys(request->records, num, &PlateRecord::seq)) return RZCGI_ERR_ARGUMENT;
     Object content = Object::object();
     Object& lprlist = content["lprlist"] = Object::object();
-    for (int32_t i = 0; i < request->num; ++i) {
+    for (size_t i = 0; i < num; ++i) {
         const PlateRecord& record = request->records[i];
         Object& plate = lprlist[PlateKey(record.seq)] = Object::object();
-        plate["expiration"] = Text(record.expiration);
-        plate["ownername"] = Text(record.ownername);
-        plate["s"] = Text(record.s);
-        plate["e"] = Text(record.e);
-        plate["text"] = Text(record.text);
+        plate["expiration"] = FieldText(record.expiration);
+        plate["ownername"] = FieldText(record.ownername);
+        plate["s"] = FieldText(record.s);
+        plate["e"] = FieldText(record.e);
+        plate["text"] = FieldText(record.text);
     }
     lprlist["num"] = request->num;
     content["dbid"] = request->dbid;
     content["channelid"] = request->records[0].channelid;
 
-    CRZString reply;
-    int rc = CommandJsonObject("s.smart.lpr.add", content, reply);
-    if (rc != 0) return rc;
     IRZJsonNode root;
-    rc = root.Parse(reply.c_str());
+    int rc = QueryJsonObject("s.smart.lpr.add", content, root);
     if (rc != 0) return rc;
-    for (int32_t i = 0; i < request->num && result->count < RZCGI_PLATE_BATCH; ++i) {
-        const int32_t seq = request->records[i].seq;
-        IRZJsonNode answer = root.GetChild(PlateKey(seq).c_str());
-        if (!answer.IsValid()) continue;
+    const std::vector<const Json*> answers = Answers(root.Value(), request->records, num);
+    for (size_t i = 0; i < num && result->count < RZCGI_PLATE_BATCH; ++i) {
+        if (!answers[i]) continue;
         PlateAddItem& item = result->items[result->count];
-        item.seq = seq;
-        item.error = ReadInt(answer, "error", RZCGI_ERR_FAILED);
-        ReadText(answer, "text", item.text);
+        item.seq = request->records[i].seq;
+        item.error = Int(answers[i], "error", RZCGI_ERR_FAILED);
+        Text(answers[i], "text", item.text);
         ++result->count;
     }
     return 0;
@@ -185,21 +204,21 @@ int IRZCGIConfig::DelPlate(const PlateDelRequest* request) {
     Object content = Object::object();
     content["dbid"] = request->dbid;
     content["channelid"] = request->channelid;
-    if (Text(request->expireddel) == "true") {
+    if (FieldText(request->expireddel) == "true") {
         content["expireddel"] = "true";
     } else {
-        if (request->num > RZCGI_PLATE_BATCH) return RZCGI_ERR_ARGUMENT;
+        if (request->num > RZCGI_PLATE_BATCH || !DistinctKeys(request->items, request->num, &PlateDelItem::no))
+            return RZCGI_ERR_ARGUMENT;
         Object& lprlist = content["lprlist"] = Object::object();
         lprlist["num"] = request->num;
         for (uint32_t i = 0; i < request->num; ++i) {
             const PlateDelItem& item = request->items[i];
             Object& plate = lprlist[PlateKey(item.no)] = Object::object();
             plate["id"] = item.id;
-            plate["text"] = Text(item.text);
+            plate["text"] = FieldText(item.text);
         }
     }
-    CRZString reply;
-    return CommandJsonObject("s.smart.lpr.del", content, reply);
+    return CommandJsonObject("s.smart.lpr.del", content);
 }
 
 int IRZCGIConfig::UptPlate(const PlateEditRequest* request) {
@@ -207,17 +226,16 @@ int IRZCGIConfig::UptPlate(const PlateEditRequest* request) {
     const PlateRecord& record = request->record;
     Object content = Object::object();
     Object& lpr = content["lpr"] = Object::object();
-    lpr["text"] = Text(record.text);
-    lpr["ownername"] = Text(record.ownername);
-    lpr["expiration"] = Text(record.expiration);
-    lpr["s"] = Text(record.s);
-    lpr["e"] = Text(record.e);
+    lpr["text"] = FieldText(record.text);
+    lpr["ownername"] = FieldText(record.ownername);
+    lpr["expiration"] = FieldText(record.expiration);
+    lpr["s"] = FieldText(record.s);
+    lpr["e"] = FieldText(record.e);
     content["dbid"] = request->dbid;
-    content["oldlp"] = Text(request->oldlp);
+    content["oldlp"] = FieldText(request->oldlp);
     content["id"] = request->id;
     content["channelid"] = request->channelid;
-    CRZString reply;
-    return CommandJsonObject("s.smart.lpr.edit", content, reply);
+    return CommandJsonObject("s.smart.lpr.edit", content);
 }
 
 RZCGI_FORWARD(RZCGIOptPlateLib, (RZCGIHandle handle, const PlateLibItem* item, PlateLibList* list),

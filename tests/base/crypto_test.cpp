@@ -121,8 +121,35 @@ TEST(Base64, BinaryDataWithNulsRoundTrips) {
     EXPECT_EQ(Decode("AAE="), (std::vector<unsigned char>{0, 1}));
 }
 
-TEST(Base64, LineBreaksAreSkipped) {
-    EXPECT_EQ(Decode("Zm9v\r\nYmFy\n"), (std::vector<unsigned char>{'f', 'o', 'o', 'b', 'a', 'r'}));
+// A value of a pretty-printed reply: XML white space anywhere, also inside
+// a group, between the pads and after them.
+TEST(Base64, XmlWhiteSpaceIsSkippedAnywhere) {
+    const std::vector<unsigned char> foobar = {'f', 'o', 'o', 'b', 'a', 'r'};
+    const std::vector<unsigned char> foob = {'f', 'o', 'o', 'b'};
+    const struct {
+        const char* text;
+        std::vector<unsigned char> bytes;
+    } cases[] = {
+        {"Zm9v\r\nYmFy\n", foobar},
+        {"Zm9v YmFy", foobar},
+        {"Zm9v\tYmFy", foobar},
+        {"\n\t\tZm9vYmFy\n\t", foobar},
+        {"  Z m 9 v Y m F y  ", foobar},
+        {"Zm9v\r\n\t  YmFy \t\r\n", foobar},
+        {"Zm9vYg= =", foob},
+        {"Zm9vYg==\t \n", foob},
+        {"\t\n \r", {}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(Decode(c.text), c.bytes) << c.text;
+
+    // Other control characters and blanks outside ASCII are no white space.
+    for (const char* text : {"Zm9v\vYmFy", "Zm9v\fYmFy", "Zm9v\xa0YmFy", "Zm9v\xc2\xa0YmFy"}) {
+        size_t length = 9;
+        unsigned char* data = RZBASE64Decode(text, std::strlen(text), &length);
+        EXPECT_EQ(data, nullptr) << text;
+        EXPECT_EQ(length, 0u);
+        std::free(data);
+    }
 }
 
 TEST(Base64, InvalidInputGivesNull) {
@@ -134,8 +161,7 @@ TEST(Base64, InvalidInputGivesNull) {
         "====",      // only padding
         "Zg==Zg==",  // padding inside
         "Zm=v",      // '=' before a character
-        "Zm9v YmFy", // a space
-        "Zm9v\tYmFy",
+        "Zm9 v=",    // white space does not complete a group
         "Zm9v*mFy",  // outside the alphabet
         "Zm9v-_Fy",  // URL-safe alphabet
         "Zm9vYmFy=", // trailing pad after a whole group

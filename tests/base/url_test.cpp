@@ -26,6 +26,19 @@ TEST(Url, ParsesTable) {
         {"http://admin:p@s:s/w@rd@10.0.0.1:80/kmrcgi", "http", "admin", "p@s:s/w@rd", "10.0.0.1", 80, "/kmrcgi",
          "http://10.0.0.1:80/kmrcgi"},
         {"http://a%40b:p%3A@h/", "http", "a%40b", "p%3A", "h", 0, "/", "http://h/"},  // no decoding
+        // the credentials end before the query or fragment: an '@' there
+        // never names the host
+        {"http://u:p@device.example/kmrcgi?next=a@other.example", "http", "u", "p", "device.example", 0,
+         "/kmrcgi?next=a@other.example", "http://device.example/kmrcgi?next=a@other.example"},
+        {"http://device.example/kmrcgi?next=a@other.example", "http", "", "", "device.example", 0,
+         "/kmrcgi?next=a@other.example", "http://device.example/kmrcgi?next=a@other.example"},
+        {"http://u:p@s/w@rd@h:81/kmrcgi#x@y", "http", "u", "p@s/w@rd", "h", 81, "/kmrcgi#x@y",
+         "http://h:81/kmrcgi#x@y"},
+        {"http://u:p@h:82?next=a@b", "http", "u", "p", "h", 82, "?next=a@b", "http://h:82?next=a@b"},
+        {"http://h#a@b", "http", "", "", "h", 0, "#a@b", "http://h#a@b"},
+        {"http://?@h", "http", "", "", "", 0, "?@h", "http://?@h"},
+        // '?' or '#' in a password: the query starts there, so no credentials
+        {"http://u:p?w@h/", "http", "", "", "u", 0, "?w@h/", "http://u:p?w@h/"},
         {"http://u:@h", "http", "u", "", "h", 0, "", "http://h"},
         {"http://admin:pw@127.0.0.1/passwordencryption/kmrcgi", "http", "admin", "pw", "127.0.0.1", 0,
          "/passwordencryption/kmrcgi", "http://127.0.0.1/passwordencryption/kmrcgi"},
@@ -33,6 +46,7 @@ TEST(Url, ParsesTable) {
         {"192.168.1.10:81/kmrcgi", "", "", "", "192.168.1.10", 81, "/kmrcgi", "192.168.1.10:81/kmrcgi"},
         {"u:p@host", "", "u", "p", "host", 0, "", "host"},
         {"host/cgi?next=http://x", "", "", "", "host", 0, "/cgi?next=http://x", "host/cgi?next=http://x"},
+        {"host?next=http://u:p@x", "", "", "", "host", 0, "?next=http://u:p@x", "host?next=http://u:p@x"},
         // no valid port: the target keeps it as written, for the HTTP client
         // to refuse (never the scheme's default port instead)
         {"http://h:99999/x", "http", "", "", "h", 0, "/x", "http://h:99999/x"},

@@ -210,6 +210,47 @@ TEST_F(Activation, ActivationCarriesNoCredentialsInAnyMode) {
     EXPECT_EQ(Body(0).find("NewPass1"), std::string::npos);
 }
 
+// In a digest-mode session the activation is answered to the device's
+// challenge once, with the same body: still the empty header, the password
+// only as cipher text. The password rules keep the JSON header's
+// credentials, digest or not.
+TEST_F(Activation, DigestModeSessionRetriesWithTheSameRequests) {
+    fake::DigestOptions digest;
+    digest.mode = fake::DigestMode::Challenge;
+    device.SetDigest(digest);
+    Open();
+    device.Queue("set.device.active", XmlReplyNoContent(0));
+    ASSERT_EQ(RZCGISetDeviceActive(handle, CRZString("NewPass1")), 0);
+    device.Queue("g.sys.passwordrules", R"({"content":{"pwdcharactertype":2,"pwdminlength":8,"pwdmaxlength":32}})");
+    PasswordRule rule{-1, -1, -1};
+    ASSERT_EQ(RZCGIGetPwdRule(handle, &rule), 0);
+    EXPECT_EQ(rule.pwdcharactertype, 2);
+    EXPECT_EQ(rule.pwdminlength, 8);
+    EXPECT_EQ(rule.pwdmaxlength, 32);
+
+    const auto requests = device.Requests();
+    ASSERT_EQ(requests.size(), 4u);
+    const std::string activation = ActivationRequest(ExpectedCipherHex("NewPass1"));
+    const std::string rules = JsonRequest("g.sys.passwordrules", "\"content\": { }");
+    const std::string bodies[] = {activation, activation, rules, rules};
+    for (size_t i = 0; i < requests.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(requests[i].body, bodies[i]);
+        EXPECT_EQ(requests[i].HasHeader("Authorization"), i % 2 == 1);
+    }
+    EXPECT_EQ(requests[1].body.find("NewPass1"), std::string::npos);
+    EXPECT_EQ(requests[1].Header("Content-Type"), "");
+    EXPECT_EQ(requests[3].Header("Content-Type"), "application/json; charset=\"UTF-8\"");
+    EXPECT_EQ(device.DigestAccepted(), 2);
+
+    // A device that rejects the answer too: its 401, after the one retry.
+    digest.mode = fake::DigestMode::AlwaysReject;
+    device.SetDigest(digest);
+    device.ClearLog();
+    EXPECT_EQ(RZCGISetDeviceActive(handle, CRZString("NewPass1")), 401);
+    EXPECT_EQ(device.Count(), 2u);
+}
+
 TEST_F(Activation, ActivationResult) {
     struct Case {
         Reply reply;

@@ -7,6 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "device/device_support.h"
 #include "fake/device_session.h"
 #include "fake/fake_device.h"
 #include "rzcgi/device/alarm_disarming.h"
@@ -160,6 +161,21 @@ TEST_F(AlarmDisarming, DisarmEscapesTheCallersTexts) {
     }
     EXPECT_EQ(periods, 42);
     EXPECT_EQ(enabled, 7);
+}
+
+// Channel, start and end go into a JSON request: a text that is not UTF-8
+// gives -1 and nothing is sent; a valid multi-byte text goes as it is.
+TEST_F(AlarmDisarming, DisarmRefusesTextsThatAreNotUtf8) {
+    for (const std::string& bad : InvalidUtf8Texts()) {
+        SCOPED_TRACE(testing::PrintToString(bad));
+        EXPECT_EQ(RZCGISetAlmDisarm(handle, 1, bad.c_str(), "s", "e"), -1);
+        EXPECT_EQ(RZCGISetAlmDisarm(handle, 1, nullptr, bad.c_str(), "e"), -1);
+        EXPECT_EQ(RZCGISetAlmDisarm(handle, 1, "1", "s", bad.c_str()), -1);
+    }
+    EXPECT_NO_REQUEST(device);
+    device.Queue("s.alm.disarm", "{\"error\":0}");
+    ASSERT_EQ(RZCGISetAlmDisarm(handle, 1, "1,2", "2024-01-01 \xe2\x80\x94", "e"), 0);
+    EXPECT_EQ(fake::ParseJsonBody(Body(0))["body"]["content"]["Period"]["s"], "2024-01-01 \xe2\x80\x94");
 }
 
 TEST_F(AlarmDisarming, DisarmReportsTheReply) {

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "fake/device_session.h"
@@ -256,6 +257,69 @@ TEST_F(AlarmOutputs, AllStatusReadsEveryOutputWithTheChannelsId) {
         EXPECT_EQ(list[i].id, 5);
         EXPECT_EQ(list[i].port, want[i].port);
         EXPECT_STREQ(list[i].status, want[i].status);
+    }
+}
+
+// A channel with more outputs than RZCGI_ALARM_STATUS_MAX gives the first
+// ones; the single read takes the first output of any length of list.
+TEST_F(AlarmOutputs, LargeStatusReplyGivesTheFirstOutputs) {
+    for (int outputs : {RZCGI_ALARM_STATUS_MAX, RZCGI_ALARM_STATUS_MAX + 1, 20000}) {
+        SCOPED_TRACE(outputs);
+        nlohmann::json list = nlohmann::json::array();
+        for (int i = 0; i < outputs; ++i) list.push_back({{"port", i + 1}, {"status", i % 2 ? "on" : "off"}});
+        const std::string reply = nlohmann::json{{"channel", {{"id", 9}, {"alarmout", list}}}}.dump();
+        device.Queue("g.alm.status", reply);
+        std::vector<AlarmOutStatus> all;
+        ASSERT_EQ(RZCGIGetAllAlarmStatus(handle, 9, &all), 0);
+        ASSERT_EQ(all.size(), static_cast<size_t>(RZCGI_ALARM_STATUS_MAX));
+        for (int i = 0; i < RZCGI_ALARM_STATUS_MAX; ++i) {
+            EXPECT_EQ(all[i].id, 9) << i;
+            EXPECT_EQ(all[i].port, i + 1) << i;
+            EXPECT_STREQ(all[i].status, i % 2 ? "on" : "off") << i;
+        }
+        device.Queue("g.alm.status", reply);
+        AlarmOutStatus first;
+        std::memset(&first, 0x5a, sizeof first);
+        ASSERT_EQ(RZCGIGetAlarmStatus(handle, 9, &first), 0);
+        EXPECT_EQ(first.id, 9);
+        EXPECT_EQ(first.port, 1);
+        EXPECT_STREQ(first.status, "off");
+    }
+}
+
+// An "alarmout" object: its members, by position, are the outputs. A single
+// output written as an object therefore reads as outputs without values.
+TEST_F(AlarmOutputs, ObjectShapedStatusReply) {
+    struct Case {
+        const char* name;
+        const char* alarmout;
+        std::vector<std::pair<int, std::string>> outputs;  // port and status of each
+    } cases[] = {
+        {"object of outputs", R"({"a":{"port":4,"status":"on"},"b":{"port":5},"c":7})", {{4, "on"}, {5, ""}, {0, ""}}},
+        {"one output as object", R"({"port":3,"status":"on"})", {{0, ""}, {0, ""}}},
+        {"empty object", "{}", {}},
+        {"a number", "12", {}},
+        {"a text", "\"on\"", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string reply = std::string(R"({"channel":{"id":2,"alarmout":)") + c.alarmout + "}}";
+        device.Queue("g.alm.status", reply);
+        std::vector<AlarmOutStatus> all(3);
+        ASSERT_EQ(RZCGIGetAllAlarmStatus(handle, 2, &all), 0);
+        ASSERT_EQ(all.size(), c.outputs.size());
+        for (size_t i = 0; i < all.size(); ++i) {
+            EXPECT_EQ(all[i].id, 2) << i;
+            EXPECT_EQ(all[i].port, c.outputs[i].first) << i;
+            EXPECT_EQ(all[i].status, c.outputs[i].second) << i;
+        }
+        device.Queue("g.alm.status", reply);
+        AlarmOutStatus first;
+        std::memset(&first, 0x5a, sizeof first);
+        ASSERT_EQ(RZCGIGetAlarmStatus(handle, 2, &first), 0);
+        EXPECT_EQ(first.id, 2);
+        EXPECT_EQ(first.port, c.outputs.empty() ? 0 : c.outputs[0].first);
+        EXPECT_EQ(first.status, c.outputs.empty() ? "" : c.outputs[0].second);
     }
 }
 

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "device/device_support.h"
 #include "fake/device_session.h"
 #include "fake/fake_device.h"
 #include "rzcgi/device/camera_alarms.h"
@@ -293,6 +294,37 @@ TEST_F(CameraAlarms, CryReadThenWriteKeepsTheWeek) {
 }
 
 // ---- Human tracking -----------------------------------------------------------------
+
+// The texts of both alarms go into a JSON request: one that is not UTF-8
+// gives -1 and nothing is sent. The section type is not sent, so it does
+// not count.
+TEST_F(CameraAlarms, WritesRefuseTextsThatAreNotUtf8) {
+    for (const std::string& bad : InvalidUtf8Texts()) {
+        SCOPED_TRACE(testing::PrintToString(bad));
+        MotionAlarmConfig motion{};
+        std::strcpy(motion.schedule_mode, bad.c_str());
+        EXPECT_EQ(RZCGIIOTConfigSetDeviceMoveDetection(handle, &motion), -1);
+        for (int field = 0; field < 4; ++field) {
+            auto cry = std::make_unique<CryAlarmConfig>();
+            std::memset(cry.get(), 0, sizeof *cry);
+            ScheduleDay& day = cry->schedule[field + 2];
+            char* texts[] = {day.week, day.sections[field].section, day.sections[field].start,
+                             day.sections[5].end};
+            std::strcpy(texts[field], bad.c_str());
+            EXPECT_EQ(RZCGIIOTConfigSetDeviceCryDetection(handle, cry.get()), -1) << field;
+        }
+    }
+    EXPECT_NO_REQUEST(device);
+
+    auto cry = std::make_unique<CryAlarmConfig>();
+    std::memset(cry.get(), 0, sizeof *cry);
+    std::strcpy(cry->schedule[0].sections[0].type, InvalidUtf8Texts()[0].c_str());
+    std::strcpy(cry->schedule[0].week, "s\xc3\xb8ndag");
+    device.Queue("set.alarm.detailInfo", JsonReply(0));
+    ASSERT_EQ(RZCGIIOTConfigSetDeviceCryDetection(handle, cry.get()), 0);
+    EXPECT_EQ(fake::ParseJsonBody(Body(0))["body"]["content"]["config"]["channel"]["schedule"][0]["week"],
+              "s\xc3\xb8ndag");
+}
 
 TEST_F(CameraAlarms, HumanTraceRead) {
     const std::string request = XmlRequest("get.humantrace.info", "<content></content>");

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "device/device_support.h"
 #include "fake/device_session.h"
 #include "fake/fake_device.h"
 #include "rzcgi/device/camera_app_push.h"
@@ -210,6 +211,30 @@ TEST_F(AppPush, WriteReportsFailuresAndReadsFieldsToTheirWidth) {
         EXPECT_EQ(RZCGIIOTConfigSetAppPush(handle, push.get()), c.rc);
         EXPECT_NE(Body(0).find("\"areacode\": \"77777777\","), std::string::npos) << Body(0);
     }
+}
+
+// The texts and the week go into a JSON request: one that is not UTF-8
+// gives -1 and nothing is sent.
+TEST_F(AppPush, WriteRefusesTextsThatAreNotUtf8) {
+    for (const std::string& bad : InvalidUtf8Texts()) {
+        SCOPED_TRACE(testing::PrintToString(bad));
+        for (int field = 0; field < 5; ++field) {
+            auto push = std::make_unique<ThirdPartyPush>();
+            std::memset(push.get(), 0, sizeof *push);
+            char* texts[] = {push->pushdevicename, push->account, push->areacode, push->schedule[6].week,
+                             push->schedule[3].sections[2].start};
+            std::strcpy(texts[field], bad.c_str());
+            EXPECT_EQ(RZCGIIOTConfigSetAppPush(handle, push.get()), -1) << field;
+        }
+    }
+    EXPECT_NO_REQUEST(device);
+
+    auto push = std::make_unique<ThirdPartyPush>();
+    std::memset(push.get(), 0, sizeof *push);
+    std::strcpy(push->pushdevicename, "T\xc3\xbcr \xf0\x9f\x9a\xaa");
+    device.Queue("set.thirdpartypush.info", JsonReply(0));
+    ASSERT_EQ(RZCGIIOTConfigSetAppPush(handle, push.get()), 0);
+    EXPECT_EQ(fake::ParseJsonBody(Body(0))["body"]["content"]["pushdevicename"], "T\xc3\xbcr \xf0\x9f\x9a\xaa");
 }
 
 TEST_F(AppPush, NullArgumentsSendNothing) {

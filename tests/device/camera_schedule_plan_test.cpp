@@ -10,6 +10,8 @@
 
 #include "fake/device_session.h"
 #include "fake/fake_device.h"
+#include "rzcgi/device/camera_alarms.h"
+#include "rzcgi/device/camera_app_push.h"
 #include "rzcgi/device/camera_schedule_plan.h"
 
 using fake::Reply;
@@ -102,6 +104,34 @@ TEST_F(RecordPlanTest, SetSendsEveryFieldAndTheXmlWeek) {
                                   "<packetlength>-30</packetlength><recordcontrol>&lt;auto&gt;</recordcontrol>"
                                   "<schedule>" +
                                       XmlWeek() + "</schedule></recordconfig></channel></content>"));
+}
+
+// The section texts of the XML week are escaped: the device gets the texts
+// as they stand, and the request stays one document.
+TEST_F(RecordPlanTest, SetEscapesTheWeekTexts) {
+    auto plan = FilledPlan();
+    ScheduleSection& sec = plan->schedule[2].sections[4];
+    Put(sec.start, "08&00<");
+    Put(sec.type, "<a&b>");
+    Put(sec.end, "&lt;&amp;");
+    device.Queue("set.record.config", XmlReply(0, ""));
+    ASSERT_EQ(RZCGIIOTConfigSetRecordPlan(handle, plan.get()), 0);
+    std::string week = XmlWeek();
+    const std::string old = "<time5><start>" + Start(2, 4) + "</start><type>" + Type(2, 4) + "</type><end>" +
+                            End(2, 4) + "</end></time5>";
+    week.replace(week.find(old), old.size(),
+                 "<time5><start>08&amp;00&lt;</start><type>&lt;a&amp;b&gt;</type><end>&amp;lt;&amp;amp;</end>"
+                 "</time5>");
+    EXPECT_EQ(fake::XmlContent(Body(0)),
+              "<content><channel><id>5</id><recordconfig><recordstream>main&amp;sub</recordstream>"
+              "<prerecord>10</prerecord><redundancy>true</redundancy><packetlength>-30</packetlength>"
+              "<recordcontrol>&lt;auto&gt;</recordcontrol><schedule>" +
+                  week + "</schedule></recordconfig></channel></content>");
+    pugi::xml_document doc = fake::ParseXmlBody(Body(0));
+    pugi::xml_node time5 = doc.first_element_by_path("envelope/body/content/channel/recordconfig/schedule/tuesday/time5");
+    EXPECT_STREQ(time5.child_value("start"), "08&00<");
+    EXPECT_STREQ(time5.child_value("type"), "<a&b>");
+    EXPECT_STREQ(time5.child_value("end"), "&lt;&amp;");
 }
 
 TEST_F(RecordPlanTest, SetReportsTheDeviceAndTheTransport) {
@@ -262,6 +292,71 @@ TEST_F(RecordPlanTest, NullArgumentsSendNothing) {
     EXPECT_EQ(RZCGIIOTConfigGetRecordPlan(nullptr, &plan), -5);
     EXPECT_EQ(RZCGIIOTConfigSetRecordPlan(nullptr, &plan), -5);
     EXPECT_NO_REQUEST(device);
+}
+
+// ---- Every week-plan writer ------------------------------------------------------
+
+// Fills every text of the week to its field's full width, without a
+// terminator: week 'w', section 'n', type 't', start 's', end 'e'.
+void FillUnterminated(ScheduleDay* days) {
+    for (int d = 0; d < RZCGI_PLAN_DAYS; ++d) {
+        std::memset(days[d].week, 'w', sizeof days[d].week);
+        for (ScheduleSection& sec : days[d].sections) {
+            sec.enabled = 1;
+            std::memset(sec.section, 'n', sizeof sec.section);
+            std::memset(sec.type, 't', sizeof sec.type);
+            std::memset(sec.start, 's', sizeof sec.start);
+            std::memset(sec.end, 'e', sizeof sec.end);
+        }
+    }
+}
+
+// The three writers (recording plan in XML, cry alarm and app push in JSON)
+// read an unterminated text to its field's width and no further.
+TEST_F(RecordPlanTest, EveryWeekWriterReadsUnterminatedTextsToTheirWidth) {
+    auto plan = FilledPlan();
+    FillUnterminated(plan->schedule);
+    device.Queue("set.record.config", XmlReply(0, ""));
+    ASSERT_EQ(RZCGIIOTConfigSetRecordPlan(handle, plan.get()), 0);
+    pugi::xml_document doc = fake::ParseXmlBody(Body(0));
+    pugi::xml_node schedule = doc.first_element_by_path("envelope/body/content/channel/recordconfig/schedule");
+    for (int d = 0; d < RZCGI_PLAN_DAYS; ++d) {
+        for (int s = 0; s < RZCGI_PLAN_SECTIONS; ++s) {
+            SCOPED_TRACE(std::to_string(d) + "/" + std::to_string(s));
+            pugi::xml_node time = schedule.child(kDays[d]).child(("time" + std::to_string(s + 1)).c_str());
+            EXPECT_EQ(std::string(time.child_value("start")), std::string(10, 's'));
+            EXPECT_EQ(std::string(time.child_value("type")), std::string(10, 't'));
+            EXPECT_EQ(std::string(time.child_value("end")), std::string(10, 'e'));
+        }
+    }
+
+    auto cry = std::make_unique<CryAlarmConfig>();
+    std::memset(cry.get(), 0, sizeof *cry);
+    FillUnterminated(cry->schedule);
+    device.Queue("set.alarm.detailInfo", fake::JsonReply(0));
+    ASSERT_EQ(RZCGIIOTConfigSetDeviceCryDetection(handle, cry.get()), 0);
+    auto push = std::make_unique<ThirdPartyPush>();
+    std::memset(push.get(), 0, sizeof *push);
+    FillUnterminated(push->schedule);
+    device.Queue("set.thirdpartypush.info", fake::JsonReply(0));
+    ASSERT_EQ(RZCGIIOTConfigSetAppPush(handle, push.get()), 0);
+    const nlohmann::json weeks[] = {
+        fake::ParseJsonBody(Body(1))["body"]["content"]["config"]["channel"]["schedule"],
+        fake::ParseJsonBody(Body(2))["body"]["content"]["schedule"],
+    };
+    for (const nlohmann::json& week : weeks) {
+        ASSERT_EQ(week.size(), 7u);
+        for (const nlohmann::json& day : week) {
+            EXPECT_EQ(day["week"], std::string(16, 'w'));
+            ASSERT_EQ(day["time"].size(), 6u);
+            for (const nlohmann::json& sec : day["time"]) {
+                EXPECT_EQ(sec, (nlohmann::json{{"section", std::string(8, 'n')},
+                                               {"enabled", 1},
+                                               {"start", std::string(10, 's')},
+                                               {"end", std::string(10, 'e')}}));
+            }
+        }
+    }
 }
 
 // ---- The JSON form ------------------------------------------------------------------

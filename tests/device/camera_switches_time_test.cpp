@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "device/device_support.h"
 #include "fake/device_session.h"
 #include "fake/fake_device.h"
 #include "rzcgi/device/camera_switches_time.h"
@@ -168,6 +169,22 @@ TEST_F(CameraSettings, InfraredModeGoesOverJson) {
     EXPECT_EQ(RZCGIIOTConfigSetDeviceIRMode(handle, &switches), -900);
     device.Queue("setIRMode", Reply{503, {}, "{\"error\":0}"});
     EXPECT_EQ(RZCGIIOTConfigSetDeviceIRMode(handle, &switches), 503);
+}
+
+// The infrared mode goes into a JSON request: a text that is not UTF-8 gives
+// -1 and nothing is sent.
+TEST_F(CameraSettings, InfraredModeRefusesTextsThatAreNotUtf8) {
+    SwitchState switches = Switches();
+    for (const std::string& bad : InvalidUtf8Texts()) {
+        SCOPED_TRACE(testing::PrintToString(bad));
+        std::strcpy(switches.irmode, bad.c_str());
+        EXPECT_EQ(RZCGIIOTConfigSetDeviceIRMode(handle, &switches), -1);
+    }
+    EXPECT_NO_REQUEST(device);
+    std::strcpy(switches.irmode, "nuit \xc3\xa0 IR");
+    device.Queue("setIRMode", "{\"error\":0}");
+    ASSERT_EQ(RZCGIIOTConfigSetDeviceIRMode(handle, &switches), 0);
+    EXPECT_EQ(device.Last().body, JsonRequest("setIRMode", "\"content\": { \"mode\": \"nuit \xc3\xa0 IR\" }"));
 }
 
 // ---- Clock ----------------------------------------------------------------------

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "RZBase/RZCrypto.h"
 #include "RZCGI.h"
@@ -22,6 +23,13 @@ protected:
         device.ClearLog();
     }
 };
+
+// Texts that are not valid UTF-8: a stray byte, a cut sequence, a surrogate,
+// an overlong form. A JSON request built from one is refused (-1, nothing sent).
+inline const std::vector<std::string>& InvalidUtf8Texts() {
+    static const std::vector<std::string> texts{"\xff", "caf\xc3", "a\xed\xa0\x80", "\xc0\xaf"};
+    return texts;
+}
 
 // The text between the first open and the close after it ("" when missing).
 inline std::string Between(const std::string& text, const std::string& open, const std::string& close) {

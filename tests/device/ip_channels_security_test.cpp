@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string>
 
+#include "device/device_support.h"
 #include "fake/device_session.h"
 #include "fake/fake_device.h"
 #include "rzcgi/device/ip_channels_security.h"
@@ -191,6 +192,25 @@ TEST_F(IpChannels, CertificateGoesAsOneJsonString) {
     device.Queue("set.cert.update", JsonReply(0));
     ASSERT_EQ(RZCGISetCertUpdate(handle, &empty), 0);
     EXPECT_EQ(Body(1), CertRequest(""));
+}
+
+// The 802.1X texts and the certificate go into JSON requests: a text that is
+// not UTF-8 gives -1 and nothing is sent.
+TEST_F(IpChannels, JsonWritesRefuseTextsThatAreNotUtf8) {
+    for (const std::string& bad : InvalidUtf8Texts()) {
+        SCOPED_TRACE(testing::PrintToString(bad));
+        Dot1xConfig config = Dot1x(1, bad, 1, "user", 0);
+        EXPECT_EQ(RZCGISet8021X(handle, &config), -1);
+        config = Dot1x(1, "EAP-TLS", 1, bad, 0);
+        EXPECT_EQ(RZCGISet8021X(handle, &config), -1);
+        CRZString cert("-----BEGIN CERTIFICATE-----\n" + bad + "\n-----END CERTIFICATE-----\n");
+        EXPECT_EQ(RZCGISetCertUpdate(handle, &cert), -1);
+    }
+    EXPECT_NO_REQUEST(device);
+    Dot1xConfig config = Dot1x(1, "PEAP", 2, "J\xc3\xb6rg", 0);
+    device.Queue("set.network.dot1x", JsonReply(0));
+    ASSERT_EQ(RZCGISet8021X(handle, &config), 0);
+    EXPECT_EQ(Body(0), Dot1xRequest("1", "PEAP", "2", "J\xc3\xb6rg", "0"));
 }
 
 TEST_F(IpChannels, NullRecordsAndHandlesSendNothing) {

@@ -35,7 +35,9 @@ PtzPreset Preset(uint32_t channel, uint32_t id, const char* name) {
     return preset;
 }
 
-TEST_F(PtzPresets, AddSendsTheNumbersUnchangedAndTheNameEscaped) {
+// Channel and preset go out as signed decimals: 0x80000000 as -2147483648,
+// 0xffffffff as -1.
+TEST_F(PtzPresets, AddSendsTheNumbersAsSignedDecimalsAndTheNameEscaped) {
     struct Case {
         PtzPreset preset;
         std::string content;
@@ -44,8 +46,11 @@ TEST_F(PtzPresets, AddSendsTheNumbersUnchangedAndTheNameEscaped) {
          "<content>><channel><id>1</id><presetlist><preset><presetid>5</presetid><presetname>door</presetname>"
          "</preset></presetlist></channel></content>"},
         {Preset(0, 4294967295u, "a<b>&c\"%s"),
-         "<content>><channel><id>0</id><presetlist><preset><presetid>4294967295</presetid>"
+         "<content>><channel><id>0</id><presetlist><preset><presetid>-1</presetid>"
          "<presetname>a&lt;b&gt;&amp;c\"%s</presetname></preset></presetlist></channel></content>"},
+        {Preset(0x80000000u, 0x7fffffffu, "x"),
+         "<content>><channel><id>-2147483648</id><presetlist><preset><presetid>2147483647</presetid>"
+         "<presetname>x</presetname></preset></presetlist></channel></content>"},
         {Preset(3, 0, ""),
          "<content>><channel><id>3</id><presetlist><preset><presetid>0</presetid><presetname></presetname>"
          "</preset></presetlist></channel></content>"},
@@ -79,9 +84,15 @@ TEST_F(PtzPresets, DeleteSendsNoName) {
     PtzPreset preset = Preset(7, 12, "ignored");
     device.Queue("set.ptz.preset.clear", XmlReply(0, ""));
     ASSERT_EQ(RZCGIConfigDeletePreset(handle, &preset), 0);
-    ASSERT_EQ(device.Count(), 1u);
+    preset = Preset(0xffffffffu, 0x80000001u, "");
+    device.Queue("set.ptz.preset.clear", XmlReply(0, ""));
+    ASSERT_EQ(RZCGIConfigDeletePreset(handle, &preset), 0);
+    ASSERT_EQ(device.Count(), 2u);
     EXPECT_EQ(Body(0), XmlRequest("set.ptz.preset.clear",
                                   "<content>><channel><id>7</id><presetlist><preset><presetid>12</presetid>"
+                                  "</preset></presetlist></channel></content>"));
+    EXPECT_EQ(Body(1), XmlRequest("set.ptz.preset.clear",
+                                  "<content>><channel><id>-1</id><presetlist><preset><presetid>-2147483647</presetid>"
                                   "</preset></presetlist></channel></content>"));
 }
 

@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "device/device_support.h"
 #include "fake/device_session.h"
 #include "fake/fake_device.h"
 #include "rzcgi/device/video_wall.h"
@@ -135,6 +136,42 @@ TEST_F(VideoWall, WindowConfigStopsAtAnOutputWithoutChannels) {
     EXPECT_EQ(list.entries[0].output_id, 1u);
 }
 
+// The array holds at most RZCGI_WALL_WINDOW_OUTPUTS_MAX outputs; later ones
+// are not read.
+TEST_F(VideoWall, WindowConfigStopsAtItsMaximumOfOutputs) {
+    for (int outputs : {RZCGI_WALL_WINDOW_OUTPUTS_MAX - 1, RZCGI_WALL_WINDOW_OUTPUTS_MAX,
+                        RZCGI_WALL_WINDOW_OUTPUTS_MAX + 1, 5000}) {
+        SCOPED_TRACE(outputs);
+        json list = json::array();
+        for (int i = 1; i <= outputs; ++i) list.push_back(Output(i, Channels(i % 3)));
+        device.Queue("get.wallwindow.config", ContentReply({{"output_list", list}}));
+        WindowList windows;
+        ASSERT_EQ(RZCGIGetWallWindowConfig(handle, &windows), 0);
+        const uint32_t want = outputs < RZCGI_WALL_WINDOW_OUTPUTS_MAX ? outputs : RZCGI_WALL_WINDOW_OUTPUTS_MAX;
+        ASSERT_EQ(windows.count, want);
+        for (uint32_t i = 0; i < want; ++i) {
+            const WallWindowOutput& output = windows.entries[i];
+            ASSERT_EQ(output.output_id, i + 1) << i;
+            EXPECT_EQ(output.wallid, (i + 1) * 10) << i;
+            EXPECT_EQ(output.channels[0].id, (i + 1) % 3 >= 1 ? 1u : 0u) << i;
+            EXPECT_EQ(output.channels[1].id, (i + 1) % 3 == 2 ? 2u : 0u) << i;
+            EXPECT_TRUE(IsZero(output.channels[2])) << i;
+        }
+    }
+}
+
+// An "output_list" object gives its members by position, as an array would.
+TEST_F(VideoWall, WindowConfigReadsAnOutputObjectByPosition) {
+    device.Queue("get.wallwindow.config",
+                 ContentReply({{"output_list", {{"a", Output(8, Channels(1))}, {"b", Output(9, Channels(2))}}}}));
+    WindowList list;
+    ASSERT_EQ(RZCGIGetWallWindowConfig(handle, &list), 0);
+    ASSERT_EQ(list.count, 2u);
+    EXPECT_EQ(list.entries[0].output_id, 8u);
+    EXPECT_EQ(list.entries[1].output_id, 9u);
+    EXPECT_EQ(list.entries[1].channels[1].id, 2u);
+}
+
 TEST_F(VideoWall, WindowConfigKeepsSixteenChannels) {
     device.Queue("get.wallwindow.config", ContentReply({{"output_list", {Output(1, Channels(20))}}}));
     WindowList list;
@@ -240,6 +277,26 @@ TEST_F(VideoWall, DeviceOutputReadsEveryOutput) {
     for (int i = 2; i < RZCGI_WALL_OUTPUTS; ++i) EXPECT_TRUE(IsZero(list->outputs[i]));
 }
 
+// Only the texts of an array count as resolutions.
+TEST_F(VideoWall, DeviceOutputResolutionsOfAnotherShape) {
+    json texts = json::array();
+    for (int i = 0; i < 50000; ++i) texts.push_back(i % 2 ? json("r" + std::to_string(i)) : json(i));
+    const json shapes[] = {"1920x1080", json{{"a", "1920x1080"}}, json::array(), texts};
+    for (const json& shape : shapes) {
+        json output = OutputInfo(1, 0);
+        output["resolution_support"] = shape;
+        device.Queue("get.device.output", ContentReply({{"output_list", {output}}}));
+        auto list = Dirty<DeviceOutputList>();
+        ASSERT_EQ(RZCGIGetDeviceOutput(handle, list.get()), 0);
+        ASSERT_EQ(list->count, 1u);
+        EXPECT_STREQ(list->outputs[0].resolution, "1920x1080P60");
+        for (int k = 0; k < RZCGI_WALL_RESOLUTIONS; ++k) {
+            const std::string want = shape.size() > 100 ? "r" + std::to_string(2 * k + 1) : "";
+            EXPECT_EQ(list->outputs[0].resolution_support[k], want) << k;
+        }
+    }
+}
+
 TEST_F(VideoWall, DeviceOutputKeepsSixteenOutputs) {
     json outputs = json::array();
     for (int i = 1; i <= 17; ++i) outputs.push_back(OutputInfo(i, 1));
@@ -292,14 +349,21 @@ TEST_F(VideoWall, WallConfigFillsRowsTimesColumnsCells) {
         {3, 3, 5, 5},
         {65536, 65536, 120, 100},  // the product does not wrap
         {0, 7, 10, 0},
+        // rows and columns are signed: a negative product fills nothing,
+        // two negative numbers a positive product.
+        {-1, 2, 10, 0},
+        {4294967295LL, 2, 10, 0},
+        {2, -2147483648LL, 10, 0},
+        {-2, -3, 10, 6},
+        {-65536, -65536, 120, 100},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.rows.dump() + "x" + c.columns.dump());
         device.Queue("get.wall.config", ContentReply({{"rows", c.rows}, {"columns", c.columns}, {"list", Cells(c.entries)}}));
         auto config = Dirty<WallConfig>();
         ASSERT_EQ(RZCGIGetWallConfig(handle, config.get()), 0);
-        EXPECT_EQ(config->rows, c.rows.get<uint32_t>());
-        EXPECT_EQ(config->columns, c.columns.get<uint32_t>());
+        EXPECT_EQ(config->rows, static_cast<uint32_t>(c.rows.get<int64_t>()));
+        EXPECT_EQ(config->columns, static_cast<uint32_t>(c.columns.get<int64_t>()));
         for (int i = 0; i < RZCGI_WALL_CELLS; ++i) {
             const WallCell& cell = config->cells[i];
             if (i < c.filled) {
@@ -411,6 +475,36 @@ TEST_F(VideoWall, ModifyOutputSendsIdNameAndResolutionOnly) {
     EXPECT_EQ(Body(0), JsonRequest("s.modify.outputconfig",
                                    "\"content\": { \"output_id\": 4, \"name\": \"Left <\\\"big\\\"> screen\", "
                                    "\"resolution\": \"3840x2160\" }"));
+}
+
+// A caller text that is not valid UTF-8 cannot go into a JSON request: -1,
+// nothing sent. Valid multi-byte texts go out as they are.
+TEST_F(VideoWall, InvalidUtf8TextsSendNothing) {
+    for (const std::string& invalid : InvalidUtf8Texts()) {
+        SCOPED_TRACE(testing::PrintToString(invalid));
+        const char* text = invalid.c_str();
+        for (int field = 0; field < 5; ++field) {
+            WallBindDevice remote{};
+            Set(remote.ip, "10.0.0.1");
+            char* fields[] = {remote.ip, remote.user_name, remote.password, remote.main_stream, remote.sub_stream};
+            Set(remote.password, "pw");
+            std::strcpy(fields[field], text);
+            EXPECT_EQ(RZCGIBindDeviceWall(handle, 1, 1, &remote), -1) << field;
+        }
+        WallOutputInfo info{};
+        Set(info.name, text);
+        EXPECT_EQ(RZCGIModifyOutputConfig(handle, &info), -1);
+        info = WallOutputInfo{};
+        Set(info.resolution, text);
+        EXPECT_EQ(RZCGIModifyOutputConfig(handle, &info), -1);
+    }
+    EXPECT_NO_REQUEST(device);
+
+    WallOutputInfo info{};
+    Set(info.name, "\xc3\xa9" "cran \xe2\x82\xac");
+    device.Queue("s.modify.outputconfig", JsonReply(0));
+    ASSERT_EQ(RZCGIModifyOutputConfig(handle, &info), 0);
+    EXPECT_EQ(fake::ParseJsonBody(Body(0))["body"]["content"]["name"], "\xc3\xa9" "cran \xe2\x82\xac");
 }
 
 TEST_F(VideoWall, NullRecordsAndHandlesSendNothing) {

@@ -109,7 +109,15 @@ std::string CheckDigest(const std::string& authorization, const std::string& met
     const std::string* nonce = param("nonce");
     const std::string* uri = param("uri");
     const std::string* response = param("response");
-    if (!username || *username != options.user) return "wrong username";
+    if (!username) return "wrong username";
+    const std::string* password = nullptr;
+    if (*username == options.user) {
+        password = &options.password;
+    } else if (auto account = options.accounts.find(*username); account != options.accounts.end()) {
+        password = &account->second;
+    } else {
+        return "wrong username";
+    }
     if (!realm || *realm != options.realm) return "wrong realm";
     if (!nonce || !knownNonce(*nonce)) return "nonce not issued";
     if (!uri || *uri != kDigestUri) return "uri is not /kmrcgi";
@@ -134,7 +142,7 @@ std::string CheckDigest(const std::string& authorization, const std::string& met
     if (sess && !cnonce) return "cnonce missing";
 
     auto H = [&](const std::string& text) { return DigestHash(options.algorithm, text); };
-    std::string ha1 = H(options.user + ":" + options.realm + ":" + options.password);
+    std::string ha1 = H(*username + ":" + options.realm + ":" + *password);
     if (ha1.empty()) return "unknown algorithm";
     if (sess) ha1 = H(ha1 + ":" + *nonce + ":" + *cnonce);
     const std::string ha2 = H(method + ":" + *uri);

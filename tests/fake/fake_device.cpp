@@ -235,6 +235,7 @@ struct FakeDevice::Impl {
     std::map<std::string, std::deque<Reply>> queues;
     std::map<std::string, Reply> defaults;
     Reply fallback{404, {}, ""};
+    Responder responder;
     std::string streamKey = "0123456789abcdef", kmw = "kmw-value", synctime = "1700000000";
     std::string alarmPort = "4:2";
     DigestOptions digest;
@@ -324,6 +325,7 @@ Reply FakeDevice::Impl::Answer(Request& request) {
     auto preset = defaults.find(request.command);
     if (preset != defaults.end()) return preset->second;
     Reply reply;
+    if (responder && responder(request, &reply)) return reply;
     if (BuiltIn(request.command, &reply)) return reply;
     return fallback;
 }
@@ -434,7 +436,9 @@ FakeDevice::FakeDevice(Options options) : m_impl(std::make_unique<Impl>()) {
 
     if (options.tls) {
         const Certificates& certs = TestCertificates();
-        const ServerIdentity& identity = options.cert == CertKind::Trusted ? certs.trusted : certs.untrusted;
+        const ServerIdentity& identity = options.cert == CertKind::Trusted         ? certs.trusted
+                                         : options.cert == CertKind::LocalhostOnly ? certs.localhostOnly
+                                                                                   : certs.untrusted;
         impl.sslContext = SSL_CTX_new(TLS_server_method());
         if (!impl.sslContext || SSL_CTX_set_min_proto_version(impl.sslContext, TLS1_2_VERSION) != 1 ||
             SSL_CTX_use_certificate(impl.sslContext, identity.cert) != 1 ||
@@ -453,7 +457,7 @@ FakeDevice::FakeDevice(Options options) : m_impl(std::make_unique<Impl>()) {
     addr.sin_port = htons(static_cast<uint16_t>(options.port));
     socklen_t length = sizeof addr;
     if (impl.listenFd < 0 || bind(impl.listenFd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 ||
-        listen(impl.listenFd, 64) != 0 ||
+        listen(impl.listenFd, SOMAXCONN) != 0 ||
         getsockname(impl.listenFd, reinterpret_cast<sockaddr*>(&addr), &length) != 0 ||
         pipe2(impl.wakePipe, O_CLOEXEC) != 0) {
         const std::string error = std::strerror(errno);
@@ -515,6 +519,11 @@ void FakeDevice::Fallback(Reply reply) {
     m_impl->fallback = std::move(reply);
 }
 
+void FakeDevice::Respond(Responder responder) {
+    std::lock_guard<std::mutex> lock(m_impl->mutex);
+    m_impl->responder = std::move(responder);
+}
+
 void FakeDevice::SetStreamKey(const std::string& key, const std::string& kmw, const std::string& synctime) {
     std::lock_guard<std::mutex> lock(m_impl->mutex);
     m_impl->streamKey = key;
@@ -566,5 +575,7 @@ void FakeDevice::ClearLog() {
 }
 
 std::string FakeDevice::CaFile() { return TestCertificates().caFile; }
+
+std::string FakeDevice::CaDir() { return TestCertificates().caDir; }
 
 }  // namespace fake

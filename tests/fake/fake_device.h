@@ -62,6 +62,8 @@ struct DigestOptions {
     DigestMode mode = DigestMode::Off;
     std::string user = "admin";
     std::string password = "123456";
+    // Further accounts (user name -> password) whose answers are right too.
+    std::map<std::string, std::string> accounts;
     std::string realm = "device";
     std::string algorithm = "MD5";  // "MD5" or "SHA-256" (also "-sess" forms)
     std::string qop = "auth";       // "auth", or "" for no qop
@@ -71,9 +73,14 @@ struct DigestOptions {
 };
 
 enum class CertKind {
-    Trusted,    // signed by the test CA of CaFile()
-    Untrusted,  // self-signed, in no trust store
+    Trusted,        // signed by the test CA of CaFile(), for 127.0.0.1 and localhost
+    Untrusted,      // self-signed, in no trust store
+    LocalhostOnly,  // signed by the test CA, for the name localhost only (not 127.0.0.1)
 };
+
+// A reply computed from the request; false leaves the request to the
+// built-in replies and the fallback.
+using Responder = std::function<bool(const Request& request, Reply* reply)>;
 
 class FakeDevice {
 public:
@@ -105,6 +112,11 @@ public:
     // Reply for a command with neither a queued nor a default reply
     // (initially 404 with an empty body).
     void Fallback(Reply reply);
+    // Asked for every authenticated request that has neither a queued nor a
+    // default reply, before the built-in replies. Called with the device's
+    // lock held, one request at a time, from the connection threads: it must
+    // not call back into the device. Null removes it.
+    void Respond(Responder responder);
 
     // Built-in defaults so that creating a session just works:
     //   "get.device.streamkey"  key "0123456789abcdef", kmw "kmw-value", synctime "1700000000"
@@ -129,6 +141,9 @@ public:
 
     // Path of the PEM file of the CA that signs the trusted certificate.
     static std::string CaFile();
+    // A directory that holds the same CA under its subject-name hash
+    // ("<hash>.0", as c_rehash names it), for SSL_CERT_DIR.
+    static std::string CaDir();
 
 private:
     struct Impl;

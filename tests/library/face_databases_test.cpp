@@ -57,6 +57,17 @@ TEST_F(FaceDatabases, ListReadsEveryEntryInOrder) {
     ExpectDatabase(out[3], "", 0, false, 0, false, 0, 0);
 }
 
+TEST_F(FaceDatabases, ListReadsNoMoreThanTheBound) {
+    std::string entries;
+    for (int i = 0; i < RZCGI_FACE_DBS + 2; ++i) entries += "<db><dbid>" + std::to_string(i + 1) + "</dbid></db>";
+    device.Queue("get.facedbv2.query", XmlReply(0, "<dblist>" + entries + "</dblist>"));
+    std::vector<FaceDbInfo> out;
+    ASSERT_EQ(RZCGIGetFaceList(handle, &out), 0);
+    ASSERT_EQ(out.size(), static_cast<size_t>(RZCGI_FACE_DBS));
+    EXPECT_EQ(out.front().dbid, 1);
+    EXPECT_EQ(out.back().dbid, RZCGI_FACE_DBS);
+}
+
 TEST_F(FaceDatabases, ListFailuresLeaveTheOutputEmpty) {
     struct Case {
         const char* what;

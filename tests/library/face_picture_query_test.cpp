@@ -13,6 +13,7 @@
 #include "fake/device_session.h"
 #include "fake/fake_device.h"
 #include "rzcgi/library/face_picture_query.h"
+#include "session/session_support.h"
 
 using fake::Reply;
 using fake::XmlReply;
@@ -326,12 +327,64 @@ TEST_F(FacePictureQuery, PageFailuresLeaveThePageAsItWas) {
 }
 
 // A page with pictures may take longer than the usual five seconds.
-TEST_F(FacePictureQuery, PageWaitsLongerThanFiveSeconds) {
-    device.Queue("get.facepicv2.querymsg", Reply{200, {}, XmlReply(0, "<totalnum>1</totalnum>"), 5600});
+TEST_F(FacePictureQuery, APageWaitsFifteenSecondsTheOthersFive) {
+    device.Queue("get.facepicv2.queryhandle", XmlReply(0, "<handleid>H</handleid>"));
+    device.Queue("get.facepicv2.querymsg", XmlReply(0, "<totalnum>1</totalnum>"));
+    device.Queue("get.facepicv2.queryData", XmlReply(0, "<piclist></piclist>"));
+    FacePicQuery query;
     FacePicPageRequest request;
     request.handleid = "H";
+    TimeoutLog log;
+    EXPECT_EQ(RZCGIGetHandleForPictureQuery(handle, &query), 0);
     EXPECT_EQ(RZCGIQueryPictureByHandle(handle, &request, &page), 0);
+    EXPECT_EQ(RZCGIQureyPictureById(handle, {1}, &data), 0);
+    EXPECT_EQ(log.Values(), (std::vector<unsigned>{5000, 15000, 5000}));
     EXPECT_EQ(page.totalnum, 1);
+}
+
+// A pretty-printed reply indents a picture's Base64 text with blanks, tabs
+// and line breaks: they are no part of the picture.
+TEST_F(FacePictureQuery, PicturesIndentedInTheReplyDecodeWhole) {
+    const std::string indented = "\n\t\t\tAAEC \r\n\t\t\t/w==\n\t\t";
+    const std::string spaced = "\n      aGVs\n      bG8=\n    ";
+    device.Queue("get.facepicv2.querymsg",
+                 XmlReply(0, "\n  <totalnum>2</totalnum>\n  " + PictureElement(1, indented.c_str()) + "\n  " +
+                                 PictureElement(2, spaced.c_str()) + "\n"));
+    FacePicPageRequest request;
+    request.handleid = "H";
+    ASSERT_EQ(RZCGIQueryPictureByHandle(handle, &request, &page), 0);
+    ASSERT_EQ(page.pictures.size(), 2u);
+    ExpectPicture(page.pictures[0], 1, kBytesA);
+    ExpectPicture(page.pictures[1], 2, kBytesB);
+
+    device.Queue("get.facepicv2.queryData",
+                 XmlReply(0, "<piclist>\n\t<pic id=\"4\">" + indented + "</pic>\n\t<pic id=\"5\">" + spaced +
+                                 "</pic>\n</piclist>"));
+    ASSERT_EQ(RZCGIQureyPictureById(handle, {4, 5}, &data), 0);
+    ASSERT_EQ(data.size(), 2u);
+    EXPECT_EQ(BytesOf(data[0].picture, data[0].length), kBytesA);
+    EXPECT_EQ(BytesOf(data[1].picture, data[1].length), kBytesB);
+}
+
+// However many picture elements a reply holds, one reply adds at most
+// RZCGI_FACE_PICTURES records, the first ones in order.
+TEST_F(FacePictureQuery, OneReplyAddsNoMorePicturesThanTheBound) {
+    std::string elements;
+    for (int i = 0; i < RZCGI_FACE_PICTURES + 3; ++i) elements += "<p id=\"" + std::to_string(i + 1) + "\"/>";
+    device.Queue("get.facepicv2.querymsg", XmlReply(0, elements + "<totalnum>77777</totalnum>"));
+    FacePicPageRequest request;
+    request.handleid = "H";
+    page.pictures.resize(1);
+    ASSERT_EQ(RZCGIQueryPictureByHandle(handle, &request, &page), 0);
+    EXPECT_EQ(page.totalnum, 77777);
+    ASSERT_EQ(page.pictures.size(), 1u + RZCGI_FACE_PICTURES);
+    EXPECT_EQ(page.pictures[1].picid, 1);
+    EXPECT_EQ(page.pictures[RZCGI_FACE_PICTURES].picid, RZCGI_FACE_PICTURES);
+
+    device.Queue("get.facepicv2.queryData", XmlReply(0, "<piclist>" + elements + "</piclist>"));
+    ASSERT_EQ(RZCGIQureyPictureById(handle, {1}, &data), 0);
+    ASSERT_EQ(data.size(), static_cast<size_t>(RZCGI_FACE_PICTURES));
+    EXPECT_EQ(data.back().id, RZCGI_FACE_PICTURES);
 }
 
 // ---- Pictures by number ---------------------------------------------------------

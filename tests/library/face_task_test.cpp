@@ -15,6 +15,7 @@
 #include "fake/device_session.h"
 #include "fake/fake_device.h"
 #include "rzcgi/library/face_task.h"
+#include "session/session_support.h"
 
 using fake::FakeDevice;
 using nlohmann::json;
@@ -593,6 +594,51 @@ TEST_F(FaceTasks, GetFillsAtMostSixteenPtzSlots) {
         EXPECT_EQ(t.eventhandler.ptz[i].chan, i);
         EXPECT_EQ(t.eventhandler.ptz[i].addr, 100 + i);
     }
+}
+
+// A device decides how long its lists are: one reply adds at most
+// RZCGI_FACE_TASKS tasks, each with at most RZCGI_FACE_TASK_LINKS cameras,
+// the first ones in order.
+TEST_F(FaceTasks, GetReadsNoMoreTasksOrCamerasThanTheBounds) {
+    json links = json::array();
+    for (int i = 0; i < RZCGI_FACE_TASK_LINKS + 3; ++i) links.push_back({{"camera_id", i + 1}});
+    json tasks = json::array();
+    for (int i = 0; i < RZCGI_FACE_TASKS + 5; ++i) tasks.push_back({{"id", i + 1}});
+    tasks[1]["link_audio_light"] = links;
+    device.Queue("get.facetask.query", ListReply(1000000, tasks));
+    FaceTaskList list;
+    list.tasks.resize(2);
+    list.tasks[1].id = 77;
+    ASSERT_EQ(RZCGIGetFaceTask(handle, 0, &list), 0);
+    EXPECT_EQ(list.count, 1000000);
+    ASSERT_EQ(list.tasks.size(), 2u + RZCGI_FACE_TASKS);
+    EXPECT_EQ(list.tasks[1].id, 77u);
+    for (int i = 0; i < RZCGI_FACE_TASKS; ++i) ASSERT_EQ(list.tasks[2 + i].id, i + 1u) << i;
+    const std::vector<LinkAudioLight>& read = list.tasks[3].link_audio_light;
+    ASSERT_EQ(read.size(), static_cast<size_t>(RZCGI_FACE_TASK_LINKS));
+    for (int i = 0; i < RZCGI_FACE_TASK_LINKS; ++i) EXPECT_EQ(read[i].camera_id, i + 1u);
+    // An object of cameras is bounded the same way.
+    json byName = json::object();
+    for (int i = 0; i < RZCGI_FACE_TASK_LINKS + 1; ++i) byName["c" + std::to_string(1000 + i)] = {{"camera_id", i}};
+    EXPECT_EQ(ReadOne({{"link_audio_light", byName}}).link_audio_light.size(),
+              static_cast<size_t>(RZCGI_FACE_TASK_LINKS));
+}
+
+TEST_F(FaceTasks, EveryRequestWaitsFiveSeconds) {
+    device.Default("get.facetask.query", ListReply(0, json::array()));
+    device.Default("set.facetask.add", R"({"error":0,"content":{"taskid":1}})");
+    for (const char* command : {"set.facetask.modify", "set.facetask.delete", "set.facetask.copytochannels"})
+        device.Default(command, fake::JsonReply(0));
+    FaceTaskList list;
+    FaceTask task;
+    TimeoutLog log;
+    EXPECT_EQ(RZCGIGetFaceTask(handle, 0, &list), 0);
+    EXPECT_EQ(RZCGIAddFaceTask(handle, 0, &task), 0);
+    EXPECT_EQ(RZCGIModifyFaceTask(handle, 0, &task), 0);
+    EXPECT_EQ(RZCGIDeleteFaceTask(handle, 0, {1}), 0);
+    EXPECT_EQ(RZCGICopyToForTask(handle, 0, {1}, {2}), 0);
+    EXPECT_EQ(log.Values(), std::vector<unsigned>(5, 5000));
+    EXPECT_EQ(device.Count(), 5u);
 }
 
 TEST_F(FaceTasks, GetWithoutTheRequiredMembersLeavesTheListAsItWas) {

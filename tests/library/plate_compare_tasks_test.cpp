@@ -70,6 +70,38 @@ TEST_F(MonitorTasks, ReadFillsEveryTask) {
     EXPECT_STREQ(list->entries[2].val, "stale");
 }
 
+// The channel goes as a signed decimal, as the device's read command has it.
+TEST_F(MonitorTasks, ReadSendsTheChannelAsASignedNumber) {
+    device.Queue("g.smart.lprcmp", TasksReply(json::array()));
+    read.channel = 4000000000u;
+    ASSERT_EQ(RZCGIOptMonitorTask(handle, &read, list.get()), 0);
+    EXPECT_EQ(Body(0), JsonRequest("g.smart.lprcmp", "\"content\":{\"channel\":{\"id\":-294967296}}"));
+}
+
+// A library list one byte too long for its field loses its last character
+// whole, so the task can be edited with what was read.
+TEST_F(MonitorTasks, ATaskReadWithACutListIsEditedBack) {
+    std::string val;
+    for (int i = 0; i < 171; ++i) val += "\xe5\xba\x93";  // 513 bytes, the field holds 511 and a terminator
+    device.Queue("g.smart.lprcmp",
+                 TasksReply(json::array({{{"taskid", 6}, {"enable", "true"}, {"db", {{"val", val}}}}})));
+    ASSERT_EQ(RZCGIOptMonitorTask(handle, &read, list.get()), 0);
+    EXPECT_EQ(std::string(list->entries[0].val), val.substr(0, 510));
+
+    MonitorTaskRequest edit{};
+    edit.channel = 2;
+    edit.operation = 1;
+    edit.taskid = list->entries[0].taskid;
+    std::memcpy(edit.enable, list->entries[0].enable, sizeof edit.enable);
+    std::memcpy(edit.val, list->entries[0].val, sizeof edit.val);
+    device.Queue("s.smart.lprcmp", json{{"error", 0}}.dump());
+    ASSERT_EQ(RZCGIOptMonitorTask(handle, &edit, nullptr), 0);
+    ASSERT_EQ(device.Count(), 2u);
+    EXPECT_EQ(Body(1), JsonRequest("s.smart.lprcmp", "\"content\":{\"channel\":{\"id\":2,\"operate\":\"edit\","
+                                                     "\"task\":{\"db\":{\"val\":\"" + val.substr(0, 510) +
+                                                         "\"},\"enable\":\"true\",\"taskid\":6}}}"));
+}
+
 TEST_F(MonitorTasks, ReadValuesLeftOutOrOverlong) {
     json odd = {{"enable", "enabled!"}, {"db", {{"val", std::string(600, 'v')}}}};
     device.Queue("g.smart.lprcmp", TasksReply(json::array({odd, {{"db", json::object()}}})));

@@ -300,6 +300,16 @@ TEST_F(PlateDatabases, SearchSkipsEmptyPlatesAndCapsTheCountByTheElements) {
     EXPECT_EQ(Plates(), (std::vector<std::string>{"C1"}));
 }
 
+TEST_F(PlateDatabases, SearchHandsOverNoMoreThanTheBound) {
+    std::string elements;
+    for (int i = 0; i < RZCGI_PLATE_SEARCH + 2; ++i) elements += "<lp>P" + std::to_string(i) + "</lp>";
+    device.Queue("get.smart.lpr", SearchReply("2000000000", elements));
+    ASSERT_EQ(Search(0, ""), 0);
+    ASSERT_EQ(count, static_cast<uint32_t>(RZCGI_PLATE_SEARCH));
+    EXPECT_STREQ(plates[0], "P0");
+    EXPECT_EQ(std::string(plates[RZCGI_PLATE_SEARCH - 1]), "P" + std::to_string(RZCGI_PLATE_SEARCH - 1));
+}
+
 TEST_F(PlateDatabases, SearchCutsLongPlatesTo31Characters) {
     const std::string plate40(40, 'P');
     device.Queue("get.smart.lpr", SearchReply("2", "<lp>" + plate40 + "</lp><lp>" + std::string(31, 'Q') + "</lp>"));
@@ -320,7 +330,7 @@ TEST_F(PlateDatabases, SearchWithoutPlates) {
         {"no lprnum", XmlReply(0, "<lprinfo><lp>A</lp></lprinfo>"), 0, 0},
         {"empty lprnum", SearchReply("", "<lp>A</lp>"), 0, 0},
         {"lprnum 0", SearchReply("0", "<lp>A</lp>"), 0, 0},
-        {"announced, no lprinfo", XmlReply(0, "<lprnum>4</lprnum>"), 0, 4},
+        {"announced, no lprinfo", XmlReply(0, "<lprnum>4</lprnum>"), 0, 0},  // no plate element present
         {"empty lprinfo", SearchReply("4", ""), 0, 0},
         {"negative lprnum", SearchReply("-3", "<lp>A</lp>"), -1, 0},
         {"device error", XmlReply(9, "<lprnum>1</lprnum><lprinfo><lp>A</lp></lprinfo>"), 9, 0},

@@ -185,6 +185,26 @@ TEST_F(PlateLibrary, AddDeleteEditSendTheirContents) {
     EXPECT_EQ(sent["body"]["content"]["lprdb"]["name"], "Staff \"A\" \\ %s");
 }
 
+// JSON text is UTF-8: a caller text that is not goes nowhere.
+TEST_F(PlateLibrary, AddAndEditRefuseTextsThatAreNotUtf8) {
+    const PlateLibItem items[] = {
+        Item(RZCGI_PLATE_LIB_ADD, 0, "caf\xe9"),
+        Item(RZCGI_PLATE_LIB_EDIT, 3, "Staff \xc3", "true"),
+        Item(RZCGI_PLATE_LIB_EDIT, 3, "Staff", "\xff"),
+    };
+    for (const PlateLibItem& item : items) {
+        SCOPED_TRACE(item.name);
+        EXPECT_EQ(RZCGIOptPlateLib(handle, &item, nullptr), -1);
+    }
+    EXPECT_NO_REQUEST(device);
+    // The same names in UTF-8 go out as they are.
+    device.Default("s.smart.lprdb.edit", json{{"error", 0}}.dump());
+    const PlateLibItem edit = Item(RZCGI_PLATE_LIB_EDIT, 3, "caf\xc3\xa9", "true");
+    EXPECT_EQ(RZCGIOptPlateLib(handle, &edit, nullptr), 0);
+    EXPECT_EQ(Body(0), JsonRequest("s.smart.lprdb.edit", "\"content\":{\"channelid\":0,\"lprdb\":{\"name\":"
+                                                         "\"caf\xc3\xa9\",\"dbid\":3,\"enable\":\"true\"}}"));
+}
+
 TEST_F(PlateLibrary, ChangesReportTheDevicesError) {
     device.Queue("s.smart.lprdb.add", json{{"error", 0}, {"body", {{"error", 5}}}}.dump());  // top-level 0 wins
     device.Queue("s.smart.lprdb.del", json{{"error", 17}}.dump());
@@ -270,6 +290,34 @@ TEST_F(PlateListing, ListsEveryFieldOfThePlates) {
     EXPECT_STREQ(records[2].text, "stale");
 }
 
+TEST_F(PlateListing, AFilterThatIsNotUtf8IsRefused) {
+    SetField(filter.lp, "AB\xe9");
+    EXPECT_EQ(RZCGIGetPlate(handle, &filter, records.data(), 0), -1);
+    EXPECT_NO_REQUEST(device);
+    EXPECT_EQ(records[0].channelid, 55u);
+    EXPECT_STREQ(records[0].text, "stale");
+}
+
+// Members the reader does not look at, however many, change nothing.
+TEST_F(PlateListing, ReadsThePlatesAmongManyUnrelatedMembers) {
+    json content = json::object();
+    for (int i = 0; i < 20000; ++i) content["pad" + std::to_string(i)] = i;
+    content["lprnum"] = RZCGI_PLATE_RECORDS;
+    content["lprlist"] = Plates(RZCGI_PLATE_RECORDS);
+    for (json& plate : content["lprlist"]) plate["x"] = std::string(8, 'x');
+    device.Queue("g.smart.lpr", ContentReply(content));
+    ASSERT_EQ(RZCGIGetPlate(handle, &filter, records.data(), 0), 0);
+    EXPECT_EQ(records[0].channelid, static_cast<uint32_t>(RZCGI_PLATE_RECORDS));
+    for (int i = 0; i < RZCGI_PLATE_RECORDS; i += 341) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(records[i].id, 500 + i);
+        EXPECT_EQ(records[i].seq, i + 1);
+        EXPECT_EQ(std::string(records[i].text), "P" + std::to_string(i));
+        EXPECT_EQ(std::string(records[i].ownername), "Owner " + std::to_string(i));
+        EXPECT_STREQ(records[i].e, "2026-12-31 23:59:59");
+    }
+}
+
 TEST_F(PlateListing, MissingAndOverlongValues) {
     json odd = {{"text", std::string(30, 'T')}, {"ownername", 42}, {"expiration", "expired!"},
                 {"state", std::string(16, 's')}};
@@ -299,6 +347,32 @@ TEST_F(PlateListing, FewerPlatesThanCountedFails) {
     EXPECT_EQ(records[0].channelid, 3u);
     EXPECT_STREQ(records[1].text, "P1");
     EXPECT_STREQ(records[2].text, "stale");
+}
+
+// An owner name one byte too long for its field loses its last character
+// whole, so the plate can be written back as it was read.
+TEST_F(PlateListing, APlateReadWithACutNameIsWrittenBack) {
+    std::string owner;
+    for (int i = 0; i < 11; ++i) owner += "\xe5\xbc\xa0";  // 33 bytes, the field holds 31 and a terminator
+    json plate = Plate(0);
+    plate["ownername"] = owner;
+    device.Queue("g.smart.lpr", ContentReply({{"lprnum", 1}, {"lprlist", json::array({plate})}}));
+    ASSERT_EQ(RZCGIGetPlate(handle, &filter, records.data(), 0), 0);
+    EXPECT_EQ(std::string(records[0].ownername), owner.substr(0, 30));
+
+    PlateEditRequest edit{};
+    edit.id = records[0].id;
+    edit.dbid = filter.dbid;
+    SetField(edit.oldlp, "P0");
+    edit.record = records[0];
+    device.Queue("s.smart.lpr.edit", json{{"error", 0}}.dump());
+    ASSERT_EQ(RZCGIUptPlate(handle, &edit, 0), 0);
+    ASSERT_EQ(device.Count(), 2u);
+    EXPECT_EQ(Body(1), JsonRequest("s.smart.lpr.edit",
+                                   "\"content\":{\"lpr\":{\"text\":\"P0\",\"ownername\":\"" + owner.substr(0, 30) +
+                                       "\",\"expiration\":\"1\",\"s\":\"2026-01-01 00:00:00\","
+                                       "\"e\":\"2026-12-31 23:59:59\"},\"dbid\":3,\"oldlp\":\"P0\",\"id\":500,"
+                                       "\"channelid\":0}"));
 }
 
 TEST_F(PlateListing, NoMoreRecordsThanTheArrayHolds) {
@@ -433,6 +507,37 @@ TEST_F(PlateChanges, AddFailures) {
     EXPECT_NO_REQUEST(device);
 }
 
+// Two plates under one member name: the device would see only the last.
+TEST_F(PlateChanges, TwoPlatesWithOneKeyNumberAreRefused) {
+    add->records[1].seq = 7;
+    EXPECT_EQ(RZCGIAddPlate(handle, add.get(), result.get(), 0), -4);
+    EXPECT_EQ(result->count, 1);
+    add->num = 3;
+    add->records[1].seq = 9;
+    add->records[2].seq = 9;
+    EXPECT_EQ(RZCGIAddPlate(handle, add.get(), result.get(), 0), -4);
+
+    auto del = std::make_unique<PlateDelRequest>();
+    del->num = 3;
+    del->items[0] = {31, 1, "A"};
+    del->items[1] = {32, 2, "B"};
+    del->items[2] = {33, 1, "C"};
+    EXPECT_EQ(RZCGIDelPlate(handle, del.get(), 0), -4);
+    EXPECT_NO_REQUEST(device);
+
+    // An expired deletion sends no items: their numbers do not matter.
+    SetField(del->expireddel, "true");
+    device.Queue("s.smart.lpr.del", json{{"error", 0}}.dump());
+    EXPECT_EQ(RZCGIDelPlate(handle, del.get(), 0), 0);
+    // Distinct numbers, also beyond the signed range, go out.
+    SetField(del->expireddel, "");
+    del->items[2].no = 4294967295u;
+    device.Queue("s.smart.lpr.del", json{{"error", 0}}.dump());
+    EXPECT_EQ(RZCGIDelPlate(handle, del.get(), 0), 0);
+    EXPECT_EQ(device.Count(), 2u);
+    EXPECT_NE(Body(1).find("\"lpr_4294967295\":{\"id\":33,\"text\":\"C\"}"), std::string::npos);
+}
+
 TEST_F(PlateChanges, DeleteExpiredOrListed) {
     device.Default("s.smart.lpr.del", json{{"error", 0}}.dump());
     auto del = std::make_unique<PlateDelRequest>();
@@ -465,6 +570,9 @@ TEST_F(PlateChanges, DeleteResultsAndArguments) {
     EXPECT_EQ(RZCGIDelPlate(handle, del.get(), 0), -4);
     EXPECT_EQ(RZCGIDelPlate(handle, nullptr, 0), -4);
     EXPECT_EQ(RZCGIDelPlate(nullptr, del.get(), 0), -5);
+    del->num = 1;
+    del->items[0] = {1, 1, "AB\xc3"};  // not UTF-8
+    EXPECT_EQ(RZCGIDelPlate(handle, del.get(), 0), -1);
     EXPECT_NO_REQUEST(device);
     // Expired deletion sends no items, whatever num says.
     SetField(del->expireddel, "true");

@@ -75,12 +75,33 @@ TEST_P(SplitTextCases, ItemsInOrderTextUnchanged) {
     EXPECT_EQ(before, c.text) << "the text was changed";
 }
 
+// A case's name spells its text and delimiters: "1CommaComma2_By_Comma".
+std::string SplitCaseName(const ::testing::TestParamInfo<SplitCase>& info) {
+    auto spell = [](const char* text) {
+        std::string out;
+        for (const char* c = text; *c; ++c) {
+            switch (*c) {
+                case ',': out += "Comma"; break;
+                case ' ': out += "Space"; break;
+                case ':': out += "Colon"; break;
+                case ';': out += "Semicolon"; break;
+                default:
+                    const bool alnum = (*c >= '0' && *c <= '9') || (*c >= 'a' && *c <= 'z') || (*c >= 'A' && *c <= 'Z');
+                    out += alnum ? std::string(1, *c) : std::string("X");
+            }
+        }
+        return out.empty() ? std::string("Empty") : out;
+    };
+    return spell(info.param.text) + "_By_" + spell(info.param.delimiters);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Split, SplitTextCases,
     ::testing::Values(SplitCase{"1,,2", ",", {"1", "2"}}, SplitCase{",1,", ",", {"1"}}, SplitCase{"", ",", {}},
                       SplitCase{",,,", ",", {}}, SplitCase{"a b,,c ", ", ", {"a", "b", "c"}},
                       SplitCase{"12:30:00", ":", {"12", "30", "00"}}, SplitCase{"abc", "", {"abc"}},
-                      SplitCase{"1,2", ";", {"1,2"}}));
+                      SplitCase{"1,2", ";", {"1,2"}}),
+    SplitCaseName);
 
 TEST(SplitText, StopsAfter128Items) {
     auto slots = std::make_unique<Slots>();

@@ -13,7 +13,6 @@
 
 #include <chrono>
 #include <memory>
-#include <regex>
 #include <string>
 #include <thread>
 #include <utility>
@@ -68,6 +67,25 @@ struct Result {
         return false;
     }
 };
+
+// A challenge with the text of its nonce cut out ("nonce=\"\""); nonce
+// receives that text, "" when the challenge has none.
+std::string WithoutNonce(const std::string& challenge, std::string* nonce) {
+    const std::string open = "nonce=\"";
+    size_t start = challenge.find(open);
+    size_t end = start == std::string::npos ? start : challenge.find('"', start + open.size());
+    if (end == std::string::npos) {
+        nonce->clear();
+        return challenge;
+    }
+    start += open.size();
+    *nonce = challenge.substr(start, end - start);
+    return challenge.substr(0, start) + challenge.substr(end);
+}
+
+bool Hex32(const std::string& text) {
+    return text.size() == 32 && text.find_first_not_of("0123456789abcdef") == std::string::npos;
+}
 
 size_t CollectBody(char* data, size_t size, size_t count, void* out) {
     static_cast<std::string*>(out)->append(data, size * count);
@@ -321,10 +339,11 @@ TEST_P(FakeDigest, AcceptsTheRightAnswerOnly) {
     Result bare = PostCommand(device, "get.secret");
     EXPECT_EQ(bare.status, 401);
     const std::string challenge = bare.Header("WWW-Authenticate");
-    EXPECT_TRUE(std::regex_match(challenge, std::regex("Digest realm=\"device\", nonce=\"[0-9a-f]{32}\", algorithm=" +
-                                                       c.algorithm + (c.qop.empty() ? "" : ", qop=\"auth\"") +
-                                                       (c.opaque.empty() ? "" : ", opaque=\"" + c.opaque + "\""))))
-        << challenge;
+    std::string nonce;
+    EXPECT_EQ(WithoutNonce(challenge, &nonce), "Digest realm=\"device\", nonce=\"\", algorithm=" + c.algorithm +
+                                                   (c.qop.empty() ? "" : ", qop=\"auth\"") +
+                                                   (c.opaque.empty() ? "" : ", opaque=\"" + c.opaque + "\""));
+    EXPECT_TRUE(Hex32(nonce)) << challenge;
     EXPECT_NE(PostCommand(device, "get.secret").Header("WWW-Authenticate"), challenge) << "a fresh nonce each time";
 
     Post right = DigestPost(Plain(device), XmlCommand("get.secret"));
@@ -357,10 +376,10 @@ TEST(FakeDigestCheck, RejectsEachWrongPart) {
     FakeDevice device;
     device.SetDigest(Challenge("MD5", "auth", "op-1"));
     device.Default("get.secret", "guarded");
-    std::smatch match;
     const std::string challenge = PostCommand(device, "get.secret").Header("WWW-Authenticate");
-    ASSERT_TRUE(std::regex_search(challenge, match, std::regex("nonce=\"([^\"]+)\"")));
-    const std::string nonce = match[1];
+    std::string nonce;
+    WithoutNonce(challenge, &nonce);
+    ASSERT_FALSE(nonce.empty()) << challenge;
 
     struct Case {
         const char* what;
@@ -403,10 +422,12 @@ TEST(FakeDigestCheck, RejectsEachWrongPart) {
 TEST(FakeDigestCheck, OtherModes) {
     struct Case {
         DigestMode mode;
-        std::string challenge;  // regex of the WWW-Authenticate value; "" for none
-    } cases[] = {{DigestMode::NoChallenge, ""},
-                 {DigestMode::AlwaysReject, "Digest realm=\"device\", nonce=\"[0-9a-f]{32}\".*"},
-                 {DigestMode::Basic, "Basic realm=\"device\""}};
+        // How the WWW-Authenticate value starts, its nonce cut out; "" for none.
+        std::string challenge;
+        bool nonce;  // it carries a 32-digit nonce
+    } cases[] = {{DigestMode::NoChallenge, "", false},
+                 {DigestMode::AlwaysReject, "Digest realm=\"device\", nonce=\"\", algorithm=MD5", true},
+                 {DigestMode::Basic, "Basic realm=\"device\"", false}};
     for (const Case& c : cases) {
         FakeDevice device;
         DigestOptions options;
@@ -417,8 +438,10 @@ TEST(FakeDigestCheck, OtherModes) {
         if (c.challenge.empty()) {
             EXPECT_FALSE(r.HasHeader("WWW-Authenticate"));
         } else {
-            EXPECT_TRUE(std::regex_match(r.Header("WWW-Authenticate"), std::regex(c.challenge)))
-                << r.Header("WWW-Authenticate");
+            std::string nonce;
+            const std::string value = WithoutNonce(r.Header("WWW-Authenticate"), &nonce);
+            EXPECT_EQ(value.substr(0, c.challenge.size()), c.challenge);
+            EXPECT_EQ(Hex32(nonce), c.nonce) << value;
         }
         EXPECT_EQ(device.DigestAccepted(), 0);
         EXPECT_GE(device.Count(), 1u) << "401'd requests are logged";

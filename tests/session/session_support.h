@@ -1,5 +1,6 @@
 // Test support for the session tests: the time-outs requests go out with, a
-// port nobody listens on, and trusting the fake device's CA.
+// port nobody listens on, trusting the fake device's CA, and the device's
+// side of the user-name-token password.
 #pragma once
 
 #include <arpa/inet.h>
@@ -7,11 +8,14 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <openssl/evp.h>
+
 #include <cstdlib>
 #include <mutex>
 #include <string>
 #include <vector>
 
+#include "RZBase/RZCrypto.h"
 #include "RZBase/RZHttp.h"
 #include "fake/fake_device.h"
 
@@ -55,3 +59,38 @@ public:
     TrustFakeCa() { setenv("SSL_CERT_FILE", fake::FakeDevice::CaFile().c_str(), 1); }
     ~TrustFakeCa() { unsetenv("SSL_CERT_FILE"); }
 };
+
+// Points SSL_CERT_DIR at dir (and no SSL_CERT_FILE) while it lives.
+class TrustDirectory {
+public:
+    explicit TrustDirectory(const std::string& dir) {
+        unsetenv("SSL_CERT_FILE");
+        setenv("SSL_CERT_DIR", dir.c_str(), 1);
+    }
+    ~TrustDirectory() { unsetenv("SSL_CERT_DIR"); }
+};
+
+// Decrypts a user-name-token header password as the device does: AES-256-CBC
+// under SHA-256(user ":" nonce) without padding, from Base64. blocks (when
+// given) receives the number of 16-byte blocks.
+inline std::string DecryptHeaderPassword(const std::string& user, const std::string& nonce, const std::string& b64,
+                                         size_t* blocks = nullptr) {
+    size_t length = 0;
+    unsigned char* cipher = RZBASE64Decode(b64.c_str(), 0, &length);
+    if (!cipher) return "<not base64>";
+    if (blocks) *blocks = length / 16;
+    std::string keyText = user + ":" + nonce;
+    unsigned char key[32];
+    RZSHA256(keyText.data(), keyText.size(), key);
+    std::string plain(length + 16, '\0');
+    EVP_CIPHER_CTX* ctx = EVP_CIPHER_CTX_new();
+    int n1 = 0, n2 = 0;
+    EVP_DecryptInit_ex(ctx, EVP_aes_256_cbc(), nullptr, key, RZHeaderIV());
+    EVP_CIPHER_CTX_set_padding(ctx, 0);
+    EVP_DecryptUpdate(ctx, reinterpret_cast<unsigned char*>(&plain[0]), &n1, cipher, static_cast<int>(length));
+    EVP_DecryptFinal_ex(ctx, reinterpret_cast<unsigned char*>(&plain[0]) + n1, &n2);
+    EVP_CIPHER_CTX_free(ctx);
+    free(cipher);
+    plain.resize(static_cast<size_t>(n1 + n2));
+    return plain;
+}

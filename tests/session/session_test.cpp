@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "fake/fake_device.h"
+#include "rzcgi/device/motion_detection.h"
 #include "session/RZCGIConfig.h"
 #include "session_support.h"
 
@@ -15,6 +16,14 @@ using fake::FakeDevice;
 using fake::XmlReply;
 
 namespace {
+
+std::string Between(const std::string& text, const std::string& open, const std::string& close) {
+    size_t a = text.find(open);
+    if (a == std::string::npos) return "";
+    a += open.size();
+    size_t b = text.find(close, a);
+    return b == std::string::npos ? "" : text.substr(a, b - a);
+}
 
 const char kProbeRequest[] =
     "<?xml version=\"1.0\" encoding=\"utf-8\"?><envelope><header><security>usernametoken</security>"
@@ -86,6 +95,7 @@ TEST(Session, UnreachableDeviceStillGivesAHandle) {
 
 // Stream-key lengths against the record's fields.
 struct KeyCase {
+    const char* name;
     std::string key, kmw, synctime;
     const char* keptKey;  // what the session keeps and GetExistKey copies; null: none
     bool kmwKept, synctimeKept;
@@ -120,9 +130,12 @@ TEST_P(StreamKey, CopiedOnlyWhenShorterThanTheField) {
 const std::string k35(35, 'k'), k36(36, 'k');
 INSTANTIATE_TEST_SUITE_P(
     Lengths, StreamKey,
-    ::testing::Values(KeyCase{k35, std::string(511, 'm'), std::string(31, '1'), k35.c_str(), true, true},
-                      KeyCase{k36, std::string(512, 'm'), std::string(32, '1'), nullptr, false, false},
-                      KeyCase{"", "m", "1", nullptr, true, true}));
+    ::testing::Values(
+        KeyCase{"EachOneShorterThanItsField", k35, std::string(511, 'm'), std::string(31, '1'), k35.c_str(), true,
+                true},
+        KeyCase{"EachAsLongAsItsField", k36, std::string(512, 'm'), std::string(32, '1'), nullptr, false, false},
+        KeyCase{"EmptyKey", "", "m", "1", nullptr, true, true}),
+    [](const ::testing::TestParamInfo<KeyCase>& info) { return std::string(info.param.name); });
 
 TEST(Session, GetKeyLeavesTheKeptKeyAndHonoursTheTimeout) {
     FakeDevice device;
@@ -163,6 +176,7 @@ TEST(Session, GetKeyFailures) {
 // The probe decides digest mode: only an "auth" of 1 turns it on; a failed
 // probe leaves it off.
 struct ProbeCase {
+    const char* name;
     fake::Reply reply;
     bool digest;
 };
@@ -185,15 +199,16 @@ TEST_P(Probe, SetsDigestModeFromAuth) {
 
 INSTANTIATE_TEST_SUITE_P(
     Replies, Probe,
-    ::testing::Values(ProbeCase{{200, {}, XmlReply(0, "<auth>1</auth>")}, true},
-                      ProbeCase{{200, {}, XmlReply(0, "<auth>0</auth>")}, false},
-                      ProbeCase{{200, {}, XmlReply(0, "<auth>2</auth>")}, false},
-                      ProbeCase{{200, {}, XmlReply(0, "<auth></auth>")}, false},
+    ::testing::Values(ProbeCase{"Auth1", {200, {}, XmlReply(0, "<auth>1</auth>")}, true},
+                      ProbeCase{"Auth0", {200, {}, XmlReply(0, "<auth>0</auth>")}, false},
+                      ProbeCase{"Auth2", {200, {}, XmlReply(0, "<auth>2</auth>")}, false},
+                      ProbeCase{"AuthEmpty", {200, {}, XmlReply(0, "<auth></auth>")}, false},
                       // the reply's "error" is not consulted
-                      ProbeCase{{200, {}, XmlReply(5, "<auth>1</auth>")}, true},
-                      ProbeCase{{200, {}, fake::XmlReplyNoContent(0)}, false},
-                      ProbeCase{{500, {}, XmlReply(0, "<auth>1</auth>")}, false},
-                      ProbeCase{{200, {}, "<envelope><body><content><auth>1</auth>"}, false}));
+                      ProbeCase{"Auth1WithError5", {200, {}, XmlReply(5, "<auth>1</auth>")}, true},
+                      ProbeCase{"NoContent", {200, {}, fake::XmlReplyNoContent(0)}, false},
+                      ProbeCase{"Http500", {500, {}, XmlReply(0, "<auth>1</auth>")}, false},
+                      ProbeCase{"NotXml", {200, {}, "<envelope><body><content><auth>1</auth>"}, false}),
+    [](const ::testing::TestParamInfo<ProbeCase>& info) { return std::string(info.param.name); });
 
 TEST(Session, DeviceKindObjectIsCreatedAndReplaced) {
     FakeDevice device;
@@ -228,6 +243,73 @@ TEST(Session, DeviceKindObjectKeepsTheCredentialMode) {
     EXPECT_NE(body.find("<passwordencode>1</passwordencode>"), std::string::npos) << body;
     EXPECT_EQ(body.find("<password>123456</password>"), std::string::npos) << body;
     EXPECT_EQ(device.Requests()[0].target, "/kmrcgi");
+    RZCGIConfigDelete(handle);
+}
+
+// Each marker on its own is handed on to the device-kind object: the token
+// password of its requests decrypts to the plain one under the nonce they
+// carry, and the encode flag alone keeps the user-name header.
+TEST(Session, DeviceKindObjectTakesEachMarkerOnItsOwn) {
+    struct Case {
+        const char* suffix;
+        bool token;
+    } cases[] = {{"/passwordencryption", true}, {"/pwdencryp", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.suffix);
+        FakeDevice device;
+        device.Default("get.motiondetection.info",
+                       XmlReply(0, "<enabled>true</enabled><sensitivity>55</sensitivity><range>1,100</range>"));
+        RZCGIHandle handle = nullptr;
+        ASSERT_EQ(RZCGIConfigCreate(&handle, device.Url("admin", "123456", c.suffix).c_str()), 0);
+        int arg = 0;
+        ASSERT_EQ(RZCGIGetDeviceSpecialInfo(handle, &arg), 0);
+        device.ClearLog();
+        MotionDetectionConfig config{};
+        ASSERT_EQ(RZCGIConfigGetMotionDetection(handle, 2, &config), 0);
+        EXPECT_EQ(config.enabled, 1u);
+        EXPECT_EQ(config.sensitivity, 55);
+        EXPECT_EQ(config.sensitivityMin, 1);
+        EXPECT_EQ(config.sensitivityMax, 100);
+        ASSERT_EQ(device.Count(), 1u);
+        const fake::Request request = device.Last();
+        EXPECT_EQ(request.target, "/kmrcgi");
+        const std::string content = "<body><command>get.motiondetection.info</command><content><channel>3</channel>"
+                                    "</content></body></envelope>";
+        if (c.token) {
+            const std::string nonce = Between(request.body, "<nc>", "</nc>");
+            const std::string password = Between(request.body, "<password>", "</password>");
+            EXPECT_EQ(nonce.size(), 32u);
+            EXPECT_EQ(DecryptHeaderPassword("admin", nonce, password), std::string("123456") + std::string(10, '\0'));
+            EXPECT_EQ(request.body, std::string("<?xml version=\"1.0\" encoding=\"utf-8\"?><envelope><header>"
+                                                "<security>usernametoken</security><username>admin</username>"
+                                                "<password>") +
+                                        password + "</password><nc>" + nonce + "</nc></header>" + content);
+        } else {
+            EXPECT_EQ(request.body, std::string("<?xml version=\"1.0\" encoding=\"utf-8\"?><envelope><header>"
+                                                "<security>username</security><username>admin</username>"
+                                                "<password>123456</password><passwordencode>1</passwordencode>"
+                                                "</header>") +
+                                        content);
+        }
+        RZCGIConfigDelete(handle);
+    }
+}
+
+// An '@' in the query never takes the requests elsewhere: they go to the
+// device with the credentials before the host.
+TEST(Session, UrlQueryWithAnAtSignKeepsTheDevice) {
+    FakeDevice device;
+    const std::string url =
+        "http://u:p@s/w@127.0.0.1:" + std::to_string(device.Port()) + "/kmrcgi?next=a@other.example";
+    RZCGIHandle handle = nullptr;
+    ASSERT_EQ(RZCGIConfigCreate(&handle, url.c_str()), 0);
+    char key[36];
+    EXPECT_EQ(RZCGIConfigGetExistKey(handle, key), 0);
+    EXPECT_STREQ(key, "0123456789abcdef");
+    auto requests = device.Requests();
+    ASSERT_EQ(requests.size(), 2u);
+    EXPECT_EQ(requests[0].target, "/kmrcgi?next=a@other.example");
+    EXPECT_EQ(requests[0].body, fake::XmlRequest("get.device.streamkey", "<content></content>", "u", "p@s/w"));
     RZCGIConfigDelete(handle);
 }
 

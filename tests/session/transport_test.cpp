@@ -132,29 +132,6 @@ TEST(Credentials, MarkerCutting) {
     }
 }
 
-// Decrypts the header password with the key the device derives.
-std::string DecryptHeaderPassword(const std::string& user, const std::string& nonce, const std::string& b64,
-                                  size_t* blocks) {
-    size_t length = 0;
-    unsigned char* cipher = RZBASE64Decode(b64.c_str(), 0, &length);
-    if (!cipher) return "<not base64>";
-    *blocks = length / 16;
-    std::string keyText = user + ":" + nonce;
-    unsigned char key[32];
-    RZSHA256(keyText.data(), keyText.size(), key);
-    std::string plain(length + 16, '\0');
-    EVP_CIPHER_CTX* ctx = EVP_CIPHER_CTX_new();
-    int n1 = 0, n2 = 0;
-    EVP_DecryptInit_ex(ctx, EVP_aes_256_cbc(), nullptr, key, RZHeaderIV());
-    EVP_CIPHER_CTX_set_padding(ctx, 0);
-    EVP_DecryptUpdate(ctx, reinterpret_cast<unsigned char*>(&plain[0]), &n1, cipher, static_cast<int>(length));
-    EVP_DecryptFinal_ex(ctx, reinterpret_cast<unsigned char*>(&plain[0]) + n1, &n2);
-    EVP_CIPHER_CTX_free(ctx);
-    free(cipher);
-    plain.resize(static_cast<size_t>(n1 + n2));
-    return plain;
-}
-
 TEST(Credentials, HeaderPasswordBlocks) {
     struct Case {
         std::string password;
@@ -351,7 +328,92 @@ TEST(Transport, UntrustedCertificateIsRefused) {
     EXPECT_NO_REQUEST(device);
 }
 
+// The certificate is signed by a trusted CA for the name localhost only:
+// reached as 127.0.0.1 its name does not match and it is refused; reached
+// as localhost the same certificate is accepted.
+TEST(Transport, CertificateForAnotherNameIsRefused) {
+    TrustFakeCa trust;
+    FakeDevice device(FakeDevice::Options{true, fake::CertKind::LocalhostOnly, 0});
+    IRZCGIConfig byAddress(device.Url().c_str());
+    device.ClearLog();
+    EXPECT_EQ(byAddress.CommandXml("get.x", CRZString("<content></content>")), RZCGI_ERR_HTTP_CLIENT_BASE - 60);
+    EXPECT_NO_REQUEST(device);
+
+    device.Fallback(fake::Reply{200, {}, XmlReply(0, "")});
+    IRZCGIConfig byName(("https://admin:123456@localhost:" + std::to_string(device.Port()) + "/kmrcgi").c_str());
+    device.ClearLog();
+    EXPECT_EQ(byName.CommandXml("get.x", CRZString("<content></content>")), 0);
+    ASSERT_EQ(device.Count(), 1u);
+    EXPECT_TRUE(device.Last().tls);
+}
+
+// SSL_CERT_DIR names a hashed trust directory: the CA found there is
+// trusted; a directory without it trusts nothing of the device.
+TEST(Transport, TrustDirectoryFromTheEnvironment) {
+    FakeDevice device(FakeDevice::Options{true, fake::CertKind::Trusted, 0});
+    device.Fallback(fake::Reply{200, {}, XmlReply(0, "")});
+    {
+        TrustDirectory trust(FakeDevice::CaDir());
+        IRZCGIConfig session(device.Url().c_str());
+        device.ClearLog();
+        EXPECT_EQ(session.CommandXml("get.x", CRZString("<content></content>")), 0);
+        ASSERT_EQ(device.Count(), 1u);
+        EXPECT_TRUE(device.Last().tls);
+    }
+    char empty[] = "/tmp/rzcgi-empty-certs-XXXXXX";
+    ASSERT_NE(mkdtemp(empty), nullptr);
+    {
+        TrustDirectory trust(empty);
+        IRZCGIConfig session(device.Url().c_str());
+        device.ClearLog();
+        EXPECT_EQ(session.CommandXml("get.x", CRZString("<content></content>")), RZCGI_ERR_HTTP_CLIENT_BASE - 60);
+        EXPECT_NO_REQUEST(device);
+    }
+    rmdir(empty);
+}
+
 // ---- Digest -------------------------------------------------------------------
+
+// The retry goes out with the caller's time-out, as the first POST did
+// (0 meaning the default for both), over XML and JSON.
+TEST(Digest, RetryKeepsTheCallersTimeout) {
+    struct Case {
+        bool json;
+        uint32_t timeoutMs;
+        unsigned sent;
+    } cases[] = {{false, 1234, 1234}, {true, 777, 777}, {false, 0, 5000}, {true, 15000, 15000}};
+    FakeDevice device;
+    DigestOptions options;
+    options.mode = DigestMode::Challenge;
+    device.SetDigest(options);
+    auto session = Open(device, device.Url());
+    device.Fallback(fake::Reply{200, {}, XmlReply(0, "")});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.timeoutMs) + (c.json ? " json" : " xml"));
+        device.ClearLog();
+        TimeoutLog timeouts;
+        if (c.json) {
+            device.Queue("g.thing", fake::JsonReply(0));
+            CRZString reply;
+            EXPECT_EQ(session->CommandJson("g.thing", CRZString("\"content\": {}"), reply, c.timeoutMs), 0);
+        } else {
+            EXPECT_EQ(session->CommandXml("get.x", CRZString("<content></content>"), c.timeoutMs), 0);
+        }
+        EXPECT_EQ(device.Count(), 2u);
+        EXPECT_EQ(timeouts.Values(), (std::vector<unsigned>{c.sent, c.sent}));
+    }
+    EXPECT_EQ(device.DigestAccepted(), 4);
+
+    // An exported read with its own time-out: the stream key.
+    RZCGIHandle handle = nullptr;
+    ASSERT_EQ(RZCGIConfigCreate(&handle, device.Url().c_str()), 0);
+    TimeoutLog timeouts;
+    StreamKeyInfo info;
+    EXPECT_EQ(RZCGIConfigGetKey(handle, &info, 2500), 0);
+    EXPECT_STREQ(info.key, "0123456789abcdef");
+    EXPECT_EQ(timeouts.Values(), (std::vector<unsigned>{2500, 2500}));
+    RZCGIConfigDelete(handle);
+}
 
 struct DigestCase {
     const char* name;

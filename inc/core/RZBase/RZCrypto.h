@@ -27,9 +27,10 @@ int RZAESCBCEncrypt(CRZString& out, const void* data, size_t length, const unsig
 // Base64 (RFC 4648, no line breaks) of length bytes: a malloc'd text the
 // caller releases with free(), or null when memory ran out.
 char* RZBASE64Encode(const void* data, size_t length);
-// Decodes Base64 text (length 0: up to the terminator): a malloc'd buffer
-// (with a terminator after the data) the caller releases with free(), its
-// size in *outLength; null for text that is not Base64.
+// Decodes Base64 text (length 0: up to the terminator), skipping XML white
+// space (space, tab, CR, LF) anywhere in it: a malloc'd buffer (with a
+// terminator after the data) the caller releases with free(), its size in
+// *outLength; null for text that is not Base64.
 unsigned char* RZBASE64Decode(const char* text, size_t length, size_t* outLength);
 
 // length bytes from OpenSSL's random generator; 0 or -1.

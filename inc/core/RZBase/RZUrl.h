@@ -1,4 +1,7 @@
-// Device URL: scheme://user:password@host:port/path.
+// Device URL: scheme://user:password@host:port/path?query. The credentials
+// end at the last '@' before the first '?' or '#', so a password may hold
+// '/', ':' and '@' (taken as written, never percent-decoded), but not '?' or
+// '#'; an '@' in the query or fragment never changes the host.
 #pragma once
 
 #include <string>
@@ -22,7 +25,7 @@ public:
     const char* GetPassword() const { return m_password.c_str(); }
     const char* GetHost() const { return m_host.c_str(); }
     int GetPort() const { return m_port; }  // 0 when the URL gives none
-    const char* GetPath() const { return m_path.c_str(); }
+    const char* GetPath() const { return m_path.c_str(); }  // with the query and fragment
 
 private:
     std::string m_full, m_scheme, m_user, m_password, m_host, m_path, m_target;

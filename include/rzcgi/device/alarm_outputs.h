@@ -12,6 +12,9 @@
 
 // Entries of AlarmOutList: a reply with more fills the first ones.
 #define RZCGI_ALARM_OUT_MAX 64
+// Outputs RZCGIGetAllAlarmStatus appends at most: a reply with more gives
+// the first ones.
+#define RZCGI_ALARM_STATUS_MAX 64
 
 // One alarm output. Reply texts longer than a field are cut to its width
 // less one; every text ends with a terminator.
@@ -50,7 +53,8 @@ RZCGI_API int RZCGISetAlarmOutSwitch(RZCGIHandle handle, int channel, int port, 
 // parser's code for a reply that is no JSON. A reply whose "alarmout" has
 // no element gives 0 with port 0 and an empty status.
 RZCGI_API int RZCGIGetAlarmStatus(RZCGIHandle handle, int channel, AlarmOutStatus* status);
-// The same request; every output of the reply's "alarmout" is appended to
-// list (emptied first), each with the channel's id. A channel outside 1 to
-// 128 gives -1 with list untouched; a null list -4.
+// The same request; every output of the reply's "alarmout", up to
+// RZCGI_ALARM_STATUS_MAX, is appended to list (emptied first), each with the
+// channel's id; an "alarmout" object gives its members in order. A channel
+// outside 1 to 128 gives -1 with list untouched; a null list -4.
 RZCGI_API int RZCGIGetAllAlarmStatus(RZCGIHandle handle, int channel, std::vector<AlarmOutStatus>* list);

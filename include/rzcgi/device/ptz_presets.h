@@ -13,8 +13,8 @@
 
 // A preset of a channel.
 struct PtzPreset {
-    uint32_t channel;                         // the channel's id, sent unchanged (not + 1)
-    uint32_t presetid;                        // the preset number, sent unchanged
+    uint32_t channel;                         // the channel's id, sent unchanged (not + 1) as a signed decimal
+    uint32_t presetid;                        // the preset number, sent unchanged as a signed decimal
     char presetname[RZCGI_PRESET_NAME_SIZE];  // the preset's name (read at most to the field's width); add only
 };
 
@@ -31,7 +31,8 @@ struct WiperConfig {
     uint8_t duration;  // the wiper's "duration"
 };
 
-// The numbers given (channel, preset, coordinates, flags) are sent unchanged.
+// The numbers given (channel, preset, coordinates, flags) are sent unchanged,
+// as signed decimals: a preset's channel or id of 0xffffffff goes out as -1.
 
 // Stores preset->presetid with preset->presetname on preset->channel. -4 for a null record.
 RZCGI_API int RZCGIConfigAddPreset(RZCGIHandle handle, PtzPreset* preset);

@@ -14,10 +14,11 @@
 
 // ---- Video wall and decoder outputs -----------------------------------------
 
-#define RZCGI_WALL_WINDOW_CHANNELS 16  // channels of one WallWindowOutput
-#define RZCGI_WALL_OUTPUTS 16          // outputs of a DeviceOutputList
-#define RZCGI_WALL_RESOLUTIONS 16      // supported resolutions of one WallOutputInfo
-#define RZCGI_WALL_CELLS 100           // cells of a WallConfig
+#define RZCGI_WALL_WINDOW_CHANNELS 16      // channels of one WallWindowOutput
+#define RZCGI_WALL_WINDOW_OUTPUTS_MAX 256  // outputs one RZCGIGetWallWindowConfig delivers at most
+#define RZCGI_WALL_OUTPUTS 16              // outputs of a DeviceOutputList
+#define RZCGI_WALL_RESOLUTIONS 16          // supported resolutions of one WallOutputInfo
+#define RZCGI_WALL_CELLS 100               // cells of a WallConfig
 
 // The channel one window decodes.
 struct WallWindowChannel {
@@ -45,7 +46,7 @@ struct WallWindowOutput {
 
 // Every output with its windows.
 struct WallWindowList {
-    uint32_t count;              // outputs in entries
+    uint32_t count;              // outputs in entries, 0 to RZCGI_WALL_WINDOW_OUTPUTS_MAX
     WallWindowOutput* entries;   // malloc'd by each successful read (null for count 0); free() it
 };
 
@@ -72,11 +73,14 @@ struct WallCell {
     uint32_t column_index;    // "column_index"
 };
 
-// The wall layout.
+// The wall layout. rows and columns hold the device's signed numbers (-1
+// reads 0xffffffff); the cells filled are the first rows x columns entries,
+// that signed product clamped to 0 ... RZCGI_WALL_CELLS (rows -1 with
+// columns 2 fills none).
 struct WallConfig {
     uint32_t rows;                     // "rows"
     uint32_t columns;                  // "columns"
-    WallCell cells[RZCGI_WALL_CELLS];  // the first rows x columns entries of "list" (at most RZCGI_WALL_CELLS)
+    WallCell cells[RZCGI_WALL_CELLS];  // the first rows x columns entries of "list"; the rest zero
 };
 
 // The remote device whose stream a wall channel shows. Texts are read at
@@ -95,9 +99,12 @@ struct WallBindDevice {
 // Reads every output with its windows into a new array: list->entries
 // (malloc'd; the caller releases it with free()) holds list->count outputs.
 // The walk stops at the first output without a "channel" list, which is not
-// delivered. -4 for a null list (nothing sent); on any failure the list is
-// untouched (-1 for a reply without "content" or "output_list"); an array
-// the list held before is never released by the library.
+// delivered, and after RZCGI_WALL_WINDOW_OUTPUTS_MAX outputs: later ones are
+// ignored. -4 for a null list (nothing sent); on a failure of the request or
+// the reply the list is untouched (-1 for a reply without "content" or
+// "output_list"); when the array cannot be allocated, -1 with count 0 and
+// entries null. An array the list held before is never released by the
+// library.
 RZCGI_API int RZCGIGetWallWindowConfig(RZCGIHandle handle, WallWindowList* list);
 // Sets the preview mode of a wall.
 RZCGI_API int RZCGISetPreviewMode(RZCGIHandle handle, uint32_t wallid, uint32_t mode);

@@ -12,6 +12,9 @@
 
 // ---- Face databases ---------------------------------------------------------------
 
+// Databases RZCGIGetFaceList reads; the entries of a reply after them are not read.
+#define RZCGI_FACE_DBS 1024
+
 // One face database.
 struct FaceDbInfo {
     std::string dbname;             // name of the database
@@ -23,8 +26,9 @@ struct FaceDbInfo {
     int32_t picnum = 0;             // number of pictures held (read only)
 };
 
-// Lists the device's databases ("get.facedbv2.query") into out, which is
-// emptied first, so that it is empty after any failure. A value the device
+// Lists the device's databases ("get.facedbv2.query"), the first
+// RZCGI_FACE_DBS of the reply, into out, which is emptied first, so that it
+// is empty after any failure. A value the device
 // leaves out reads 0, false or empty. -4 for a null out; -1 when the reply
 // has no "dblist".
 RZCGI_API int RZCGIGetFaceList(RZCGIHandle handle, std::vector<FaceDbInfo>* out);

@@ -19,9 +19,14 @@
 
 // ---- Face pictures ----------------------------------------------------------
 
+// Pictures one reply adds to a page (RZCGIQueryPictureByHandle) or to the
+// pictures fetched by number (RZCGIQureyPictureById); the elements after
+// them are not read.
+#define RZCGI_FACE_PICTURES 10000
+
 // One face picture with its person's data. Read from a page's picture
 // element: "id", "mod" and the person texts are its attributes, the picture
-// its Base64 value. Sent by RZCGIAddFacePicture and ModifyFacePictureInfo.
+// its Base64 value (white space in it skipped). Sent by RZCGIAddFacePicture and ModifyFacePictureInfo.
 // A text that does not fit its field is left empty when read; a text is
 // sent up to its terminator, at most the field's width.
 struct FacePicInfo {
@@ -70,6 +75,7 @@ struct FacePicPageRequest {
 struct FacePicPage {
     int32_t totalnum = 0;               // out: hits of the query (kept when the reply has none)
     std::vector<FacePicInfo> pictures;  // out: the pictures read, appended page after page
+                                        // (RZCGI_FACE_PICTURES a page at most)
 };
 
 // Opens a query ("get.facepicv2.queryhandle") with query's database,
@@ -79,14 +85,14 @@ struct FacePicPage {
 RZCGI_API int RZCGIGetHandleForPictureQuery(RZCGIHandle handle, FacePicQuery* query);
 // Reads one page of an open query ("get.facepicv2.querymsg", 15000 ms):
 // sets page->totalnum when the reply has it and appends the page's pictures
-// to page->pictures (not emptied first), with their picture bytes when the
-// device sends them. -4 for a null request or page or an empty handle
+// (the first RZCGI_FACE_PICTURES of the reply) to page->pictures (not
+// emptied first), with their picture bytes when the device sends them. -4 for a null request or page or an empty handle
 // (nothing sent); -1 when the reply has no "content". On a failure the page
 // is left as it was.
 RZCGI_API int RZCGIQueryPictureByHandle(RZCGIHandle handle, const FacePicPageRequest* request,
                                         FacePicPage* page);
-// Fetches the pictures ids ("get.facepicv2.queryData") into out, which is
-// emptied before the request is sent (free its pictures beforehand) and
-// stays empty on a failure. -4 for an empty ids or a null out (nothing sent,
+// Fetches the pictures ids ("get.facepicv2.queryData") into out (the first
+// RZCGI_FACE_PICTURES of the reply), which is emptied before the request is
+// sent (free its pictures beforehand) and stays empty on a failure. -4 for an empty ids or a null out (nothing sent,
 // out unchanged); -1 when the reply has no "piclist".
 RZCGI_API int RZCGIQureyPictureById(RZCGIHandle handle, std::vector<int32_t> ids, std::vector<FacePicData>* out);

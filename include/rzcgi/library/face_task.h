@@ -25,6 +25,11 @@
 #define RZCGI_FACE_TASK_PERIODS 6
 // PTZ actions of a task's alarm linkage.
 #define RZCGI_FACE_TASK_PTZ 16
+// Tasks RZCGIGetFaceTask reads from one reply; the elements after them are
+// not read (FaceTaskList::count still gives the device's number).
+#define RZCGI_FACE_TASKS 256
+// Linked cameras read into one task; the elements after them are not read.
+#define RZCGI_FACE_TASK_LINKS 128
 
 // One period of a task's week schedule; sent as "H:M:S" texts.
 struct FaceTaskSlot {
@@ -97,20 +102,21 @@ struct FaceTask {
     uint32_t facedbmask = 0;      // face databases compared against, one bit each
     FaceTaskSlot schedule[RZCGI_FACE_TASK_DAYS][RZCGI_FACE_TASK_PERIODS];  // [day][period]
     FaceTaskHandler eventhandler;  // alarm linkage
-    std::vector<LinkAudioLight> link_audio_light;  // linked cameras, in order
+    std::vector<LinkAudioLight> link_audio_light;  // linked cameras, in order (read: RZCGI_FACE_TASK_LINKS at most)
 };
 
 // The tasks of a channel (RZCGIGetFaceTask).
 struct FaceTaskList {
     int32_t count = 0;            // the task count the device reports (may differ from tasks.size())
-    std::vector<FaceTask> tasks;  // tasks read, appended to what the vector held
+    std::vector<FaceTask> tasks;  // tasks read, appended to what the vector held (RZCGI_FACE_TASKS a reply)
 };
 
 // Lists the face comparison tasks of channel ("get.facetask.query"). On
 // success count is replaced by the device's task count, and the tasks the
-// reply holds are appended to list->tasks, which is not emptied first: the
-// count and the size of the vector may differ (a device may report more
-// tasks than it sends, and a reused list keeps its earlier tasks). Values
+// reply holds, the first RZCGI_FACE_TASKS of them, are appended to
+// list->tasks, which is not emptied first: the count and the size of the
+// vector may differ (a device may report more tasks than it sends, and a
+// reused list keeps its earlier tasks). Values
 // missing from a task, or of another kind, leave their fields at their fresh
 // values. -4 for a null list; -1 when the reply lacks "content", its
 // "tasklist" or that one's "count" or "tasks"; the JSON parser's code when

@@ -15,7 +15,7 @@
 // What RZCGIOptMonitorTask does; only read. Texts are read at most to their
 // field's width and sent escaped.
 struct MonitorTaskRequest {
-    uint32_t channel;    // the channel number, sent unchanged
+    uint32_t channel;    // the channel number, sent unchanged (by a read as a signed decimal)
     uint32_t operation;  // 0 reads the tasks into the list, any other value edits task taskid
     int32_t taskid;      // the task to edit
     char enable[8];      // the task's enable text, as the device expects it

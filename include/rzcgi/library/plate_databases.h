@@ -15,6 +15,9 @@
 #define RZCGI_PLATE_DBS 8
 // Width of one plate text field, terminator included.
 #define RZCGI_PLATE_TEXT 32
+// Plates one search hands over; the plate elements of a reply after them
+// are not read.
+#define RZCGI_PLATE_SEARCH 100000
 
 // One plate text (NUL-terminated within its 32 characters).
 typedef char PlateText[RZCGI_PLATE_TEXT];
@@ -49,9 +52,9 @@ RZCGI_API int RZCGIConfigLicencePlateDatabaseModify(RZCGIHandle handle, int32_t 
 // the caller releases it with free(). Every text is cut to 31 characters; a
 // listed plate without text takes no field, so trailing fields may stay
 // empty. *count is the device's "lprnum", at most the number of plate
-// elements the reply holds. When the reply announces plates but holds no
-// "lprinfo", *count is the announced number and *plates stays null.
-// Beyond the usual codes: -4 for another index or a null plates or count
+// elements the reply holds and at most RZCGI_PLATE_SEARCH: a reply that
+// announces plates but holds no "lprinfo" gives 0 with *count 0 and
+// *plates null. Beyond the usual codes: -4 for another index or a null plates or count
 // (nothing sent); -1 for a negative "lprnum" or a failed allocation (with
 // *plates null and *count 0).
 RZCGI_API int RZCGIConfigLicencePlateDatabaseLPSearch(RZCGIHandle handle, int32_t index, const char* filter,

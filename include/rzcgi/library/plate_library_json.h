@@ -56,7 +56,7 @@ struct PlateRecord {
     uint32_t channelid;  // first record only: RZCGIGetPlate stores the number of records
                          // filled; RZCGIAddPlate sends it as the request's "channelid"
     int32_t id;          // the device's plate id
-    int32_t seq;         // RZCGIAddPlate: the caller's key number of the plate;
+    int32_t seq;         // RZCGIAddPlate: the caller's key number of the plate (one per plate);
                          // RZCGIGetPlate: the position in the reply, from 1
     char expiration[8];  // expiration text
     char state[16];      // state text (read only)
@@ -89,7 +89,7 @@ struct PlateAddResult {
 // One plate to delete.
 struct PlateDelItem {
     uint32_t id;    // the plate id
-    uint32_t no;    // the key number of the item in the request
+    uint32_t no;    // the key number of the item in the request (one per item)
     char text[24];  // the plate
 };
 
@@ -115,9 +115,10 @@ struct PlateEditRequest {
 // dbId, enable and name; other fields of the entries untouched), 1 adds a
 // library named item->name, 2 deletes library item->dbId, 3 sets name and
 // enable of library item->dbId. Beyond the usual codes: -4 for a null item,
-// another operation, or a query with a null list (nothing sent); -1 when a
-// query's reply lacks "content", "lprdb", "dblist" or one of the libraries
-// it counts (the entries before it stay filled).
+// another operation, or a query with a null list (nothing sent); -1, nothing
+// sent, for an add or edit text that is not UTF-8; -1 when a query's reply
+// lacks "content", "lprdb", "dblist" or one of the libraries it counts (the
+// entries before it stay filled).
 RZCGI_API int RZCGIOptPlateLib(RZCGIHandle handle, const PlateLibItem* item, PlateLibList* list);
 // Lists the plates of library filter->dbid that match filter->lp into
 // records, which must hold RZCGI_PLATE_RECORDS records: records[0].channelid
@@ -125,24 +126,24 @@ RZCGI_API int RZCGIOptPlateLib(RZCGIHandle handle, const PlateLibItem* item, Pla
 // and that many records get id, seq, expiration, state, s, e, text and
 // ownername (a value the device left out: 0 or ""). unused is not read.
 // Beyond the usual codes: -4 for a null filter or records (nothing sent);
-// -1 for a reply without "content" or with fewer plates in "lprlist" than
-// it counts (the records before stay filled). A reply without "lprlist"
-// fills no record.
+// -1, nothing sent, for a filter that is not UTF-8; -1 for a reply without
+// "content" or with fewer plates in "lprlist" than it counts (the records
+// before stay filled). A reply without "lprlist" fills no record.
 RZCGI_API int RZCGIGetPlate(RZCGIHandle handle, const PlateFilter* filter, PlateRecord* records, uint32_t unused);
 // Adds the first request->num records to library request->dbid and appends
 // one item to result for each plate the device answered, until result is
 // full; a plate without an answer gets none. Returns 0 also when the device
 // refused plates (see the items). unused is not read. Beyond the usual
 // codes: -4 for a null request or result, request->num or result->count
-// outside 0 to RZCGI_PLATE_BATCH (nothing sent); -1, nothing sent, for a
-// text that is not UTF-8.
+// outside 0 to RZCGI_PLATE_BATCH, or two records with the same seq (nothing
+// sent); -1, nothing sent, for a text that is not UTF-8.
 RZCGI_API int RZCGIAddPlate(RZCGIHandle handle, const PlateAddRequest* request, PlateAddResult* result,
                             uint32_t unused);
 // Deletes the listed plates of library request->dbid, or, when expireddel is
 // "true", all its expired plates. unused is not read. Beyond the usual
-// codes: -4 for a null request or a listed deletion with num above
-// RZCGI_PLATE_BATCH (nothing sent); -1, nothing sent, for a text that is
-// not UTF-8.
+// codes: -4 for a null request, or a listed deletion with num above
+// RZCGI_PLATE_BATCH or two items with the same no (nothing sent); -1,
+// nothing sent, for a text that is not UTF-8.
 RZCGI_API int RZCGIDelPlate(RZCGIHandle handle, const PlateDelRequest* request, uint32_t unused);
 // Edits plate request->id of library request->dbid. unused is not read.
 // Beyond the usual codes: -4 for a null request (nothing sent); -1, nothing
