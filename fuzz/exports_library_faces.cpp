@@ -194,7 +194,7 @@ FUZZ_EXPORT(RZCGIQueryPictureByHandle) {
     if (rc != 0) {
         FUZZ_CHECK(page->pictures.size() == kept && page->totalnum == totalBefore);
     } else {
-        FUZZ_CHECK(page->pictures.size() >= kept);
+        FUZZ_CHECK(page->pictures.size() >= kept && page->pictures.size() - kept <= RZCGI_FACE_PICTURES);
     }
     for (size_t i = 0; i < page->pictures.size(); ++i) {
         FacePicInfo& p = page->pictures[i];
@@ -213,6 +213,7 @@ FUZZ_EXPORT(RZCGIQureyPictureById) {
     const int rc = RZCGIQureyPictureById(handle, std::move(ids), &out);
     if (empty) FUZZ_CHECK(rc == -4 && NothingSent() && out.size() == before);
     if (!empty && rc != 0) FUZZ_CHECK(out.empty());
+    if (!empty) FUZZ_CHECK(out.size() <= RZCGI_FACE_PICTURES);
     for (const FacePicData& d : out) FUZZ_CHECK(d.picture || d.length == 0);
     FreePictures(out);
 }
@@ -274,6 +275,7 @@ FUZZ_EXPORT(RZCGIGetFaceList) {
     for (FaceDbInfo& info : out) FillDatabase(args, info);
     const int rc = RZCGIGetFaceList(handle, &out);
     if (rc != 0) FUZZ_CHECK(out.empty());
+    FUZZ_CHECK(out.size() <= RZCGI_FACE_DBS);
 }
 
 FUZZ_EXPORT(RZCGIAddFaceList) {
@@ -322,8 +324,9 @@ FUZZ_EXPORT(RZCGIGetFaceTask) {
 
     const int rc = RZCGIGetFaceTask(handle, channel, list.get());
     if (rc != 0) FUZZ_CHECK(list->count == countBefore && list->tasks.size() == kept);
-    FUZZ_CHECK(list->tasks.size() >= kept);
+    FUZZ_CHECK(list->tasks.size() >= kept && list->tasks.size() - kept <= RZCGI_FACE_TASKS);
     for (size_t i = 0; i < kept; ++i) FUZZ_CHECK(list->tasks[i].name == "kept " + std::to_string(i));
+    for (const FaceTask& task : list->tasks) FUZZ_CHECK(task.link_audio_light.size() <= RZCGI_FACE_TASK_LINKS);
 }
 
 FUZZ_EXPORT(RZCGIAddFaceTask) {

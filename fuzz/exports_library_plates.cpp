@@ -243,6 +243,7 @@ FUZZ_EXPORT(RZCGIConfigLicencePlateDatabaseLPSearch) {
     if (rc != 0) FUZZ_CHECK(!plates && count == 0);
     // A count the caller may loop over: never without the array behind it.
     FUZZ_CHECK(count == 0 || plates);
+    FUZZ_CHECK(count <= RZCGI_PLATE_SEARCH);
     for (uint32_t i = 0; i < count; ++i) FUZZ_CHECK(strnlen(plates[i], RZCGI_PLATE_TEXT) < RZCGI_PLATE_TEXT);
     std::free(plates);
 }
@@ -402,6 +403,11 @@ FUZZ_EXPORT(RZCGIAddPlate) {
     const int rc = RZCGIAddPlate(handle, request.get(), result.get(), args.U32());
     FUZZ_CHECK(Same(*request, *requestBefore));
     if (rc == -4) FUZZ_CHECK(NothingSent());
+    // Two plates under one key number would go out as one.
+    bool twice = false;
+    for (int32_t i = 0; i < request->num && i < 5; ++i)
+        for (int32_t j = 0; j < i; ++j) twice = twice || request->records[i].seq == request->records[j].seq;
+    if (twice) FUZZ_CHECK(rc == -4);
     if (result->count == before->count) {
         FUZZ_CHECK(Same(*result, *before));
         return;
@@ -432,6 +438,11 @@ FUZZ_EXPORT(RZCGIDelPlate) {
     const int rc = RZCGIDelPlate(handle, request.get(), args.U32());
     FUZZ_CHECK(Same(*request, *before));
     if (rc == -4) FUZZ_CHECK(NothingSent());
+    // Two items under one key number would go out as one.
+    bool twice = false;
+    for (uint32_t i = 0; i < request->num && i < 6; ++i)
+        for (uint32_t j = 0; j < i; ++j) twice = twice || request->items[i].no == request->items[j].no;
+    if (twice && std::strncmp(request->expireddel, "true", sizeof request->expireddel) != 0) FUZZ_CHECK(rc == -4);
 }
 
 FUZZ_EXPORT(RZCGIUptPlate) {
