@@ -609,6 +609,9 @@ def hostile(export, deep_json):
             out.append(("repeated_keys", [repeated_keys(value)] + rest))
             out.append(("error_text", [js(dict(value, error="x"))] + rest))
             out.append(("not_object", ["[" + reply + "]"] + rest))
+            # Unrelated members before the ones the reader looks for.
+            pad = ",".join('"pad%d":%d' % (i, i) for i in range(max(1, (GROWN_SEED - len(reply)) // 14)))
+            out.append(("padded", ["{" + pad + "," + reply[1:]] + rest))
         depth = 1000
         out.append(("nested", [reply[:-1] + ',"pad":' + "[" * depth + "]" * depth + "}"] + rest))
         if deep_json:
