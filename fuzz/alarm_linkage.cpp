@@ -49,7 +49,7 @@ void CheckReadBack(const EventHandlerConfig& sent, const EventHandlerConfig& bac
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+FUZZ_TARGET(const uint8_t* data, size_t size) {
     const std::vector<std::string> pieces = fuzzing::Pieces(data, size);
     IRZCGIConfig& session = fuzzing::Session();
     fuzzing::ClearScript();

@@ -9,7 +9,7 @@
 #include "RZBase/RZCrypto.h"
 #include "support/fuzz_support.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+FUZZ_TARGET(const uint8_t* data, size_t size) {
     // Decode exactly size bytes of text that has no terminator.
     std::vector<char> exact(data, data + size);
     size_t decodedSize = 12345;

@@ -1,8 +1,10 @@
 // The conversions between reply texts and records on arbitrary values:
-// splitting, numbers, flags, lists and masks.
+// splitting, numbers, flags, lists and masks, and the copies of texts into
+// fixed fields.
 //
 // Input: the text, optionally a delimiter set after a separator line.
 
+#include <algorithm>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
@@ -41,15 +43,43 @@ void CheckSplit(const char* text, const char* delimiters) {
     for (uint32_t i = 0; i < count; ++i) FUZZ_CHECK(values[i] == TextToInt(slots[i]));
 }
 
+// Reply texts into fixed fields: never past the field, always terminated; a
+// copy only when it fits; a cut keeps a prefix and, of a valid UTF-8 text,
+// drops only a partial character, so that the field is valid UTF-8 too.
+void CheckCopies(const std::string& text) {
+    const char* t = text.c_str();
+    const size_t length = std::strlen(t);
+    for (size_t width = 1; width <= 40; ++width) {
+        std::vector<char> field(width, 'x');  // exactly the width: the sanitizer sees a write past it
+        CopyCut(field.data(), width, t);
+        const size_t cut = strnlen(field.data(), width);
+        FUZZ_CHECK(cut < width);
+        FUZZ_CHECK(std::memcmp(field.data(), t, cut) == 0);
+        if (length < width) {
+            FUZZ_CHECK(cut == length);
+        } else {
+            FUZZ_CHECK(cut + 3 >= width - 1);  // at most a partial character dropped
+            if (IsValidUtf8(t, length)) FUZZ_CHECK(IsValidUtf8(field.data(), cut));
+            // Only a valid text loses its partial character; other bytes are cut as they are.
+            if (cut < width - 1) FUZZ_CHECK(IsValidUtf8(t, cut));
+        }
+        std::fill(field.begin(), field.end(), 'x');
+        const bool copied = CopyIfShorter(field.data(), width, t);
+        FUZZ_CHECK(copied == (length < width));
+        FUZZ_CHECK(copied ? std::strcmp(field.data(), t) == 0 : field[0] == '\0');
+    }
+}
+
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+FUZZ_TARGET(const uint8_t* data, size_t size) {
     const std::vector<std::string> pieces = fuzzing::Pieces(data, size);
     const char* text = pieces[0].c_str();
 
     CheckSplit(text, ",");
     CheckSplit(text, ", :");
     if (pieces.size() > 1) CheckSplit(text, pieces[1].c_str());
+    CheckCopies(pieces[0]);
 
     // Numbers: atoi's reading, held to 32 bits.
     FUZZ_CHECK(TextToInt(text) == Clamp32(std::strtoll(text, nullptr, 10)));

@@ -22,7 +22,7 @@ CRZString Answer(CRZHTTPAuthen& authen, const char* uri) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+FUZZ_TARGET(const uint8_t* data, size_t size) {
     const std::vector<std::string> pieces = fuzzing::Pieces(data, size);
 
     CRZHTTPAuthen authen;

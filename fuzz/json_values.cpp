@@ -28,7 +28,7 @@ void CheckSplit(const std::string& text, char delimiter) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+FUZZ_TARGET(const uint8_t* data, size_t size) {
     const std::vector<std::string> pieces = fuzzing::Pieces(data, size);
     const std::string& text = pieces[0];
     std::vector<std::string> keys = pieces.size() > 1 ? IRZCGIConfig::SplitString(pieces[1], '/')

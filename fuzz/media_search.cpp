@@ -28,7 +28,7 @@ RZCGIHandle Handle() {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+FUZZ_TARGET(const uint8_t* data, size_t size) {
     RZCGIHandle handle = Handle();
     const std::vector<std::string> pieces = fuzzing::Pieces(data, size);
     fuzzing::ClearScript();

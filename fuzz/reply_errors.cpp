@@ -36,7 +36,7 @@ void Walk(IRZJsonNode node, int depth) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+FUZZ_TARGET(const uint8_t* data, size_t size) {
     const CRZString reply(std::string(reinterpret_cast<const char*>(data), size));
 
     // XML: the text's error and the parsed tree's agree.

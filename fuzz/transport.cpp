@@ -16,7 +16,7 @@
 #include "session/RZCGIConfig.h"
 #include "support/fuzz_support.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+FUZZ_TARGET(const uint8_t* data, size_t size) {
     const std::vector<std::string> pieces = fuzzing::Pieces(data, size);
     for (bool digest : {true, false}) {
         IRZCGIConfig& session = fuzzing::Session(digest);

@@ -61,9 +61,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string user = parsed.GetUsername();
     (void)parsed.GetProtocol(), (void)parsed.GetURLFull(), (void)parsed.GetPassword(), (void)parsed.GetHost();
     FUZZ_CHECK(parsed.GetPort() >= 0 && parsed.GetPort() <= 65535);
-    // The credentials end at the last '@': what follows holds none.
+    // The credentials end at the last '@' before the query or fragment: the
+    // host holds none, nor does the path up to its query.
     FUZZ_CHECK(std::string(parsed.GetHost()).find('@') == std::string::npos);
-    FUZZ_CHECK(std::string(parsed.GetPath()).find('@') == std::string::npos);
+    const std::string path = parsed.GetPath();
+    FUZZ_CHECK(path.substr(0, path.find_first_of("?#")).find('@') == std::string::npos);
 
     fuzzing::ClearScript();  // the device does not answer
     RZCGIHandle handle = nullptr;

@@ -24,7 +24,7 @@ bool SameTime(const CGITime& a, const CGITime& b) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+FUZZ_TARGET(const uint8_t* data, size_t size) {
     const std::vector<std::string> pieces = fuzzing::Pieces(data, size);
     IRZCGIConfig& session = fuzzing::Session();
     fuzzing::ClearScript();

@@ -31,7 +31,7 @@ struct Visit {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+FUZZ_TARGET(const uint8_t* data, size_t size) {
     // An exact-size copy: a read past the reply is a read past this buffer.
     std::vector<char> text(data, data + size);
     XmlTree root(CRZXmlNode::ParseXml(text.data(), text.size()));

@@ -15,6 +15,12 @@
 // (once they run out the device refuses the connection), then deletes the
 // handle, so that whatever the handle kept is released and the leak checker
 // finds what is not. An unknown name picks an export by its hash.
+//
+// The whole run (handle, export, deletion) takes place on a thread with a
+// common thread's stack (OnSmallStack, 1 MB), and the heap it takes at its
+// peak is checked against the input's size (kHeapPerInputByte, kHeapBase in
+// exports_main.cpp): a reply that makes the library hold memory far beyond
+// its size fails like a crash.
 #pragma once
 
 #include <cstddef>
@@ -48,6 +54,11 @@ public:
     // A small channel or index, mostly valid: -1 .. 70.
     int32_t Channel() { return static_cast<int32_t>(Byte() % 72) - 1; }
     bool Flag() { return Byte() & 1; }
+    // size bytes into out (zeros once the argument bytes are used up).
+    void Bytes(void* out, size_t size) {
+        unsigned char* bytes = static_cast<unsigned char*>(out);
+        for (size_t i = 0; i < size; ++i) bytes[i] = Byte();
+    }
 
 private:
     const char* m_data;
@@ -110,9 +121,72 @@ public:
     // Every text field ends within its width.
     void CheckTexts();
 
+    // Bytes of the fuzzer's choosing, with no terminator added: a record a
+    // writer sends, or a request the caller fills.
+    void Fill(Args& args) {
+        static_assert(std::is_trivially_copyable<T>::value, "a record of plain bytes");
+        args.Bytes(m_record, sizeof(T));
+    }
+    // A copy of the record's bytes, and whether it still holds them (a
+    // writer or a request is not changed by the call).
+    std::string Bytes() const { return std::string(reinterpret_cast<const char*>(m_record), sizeof(T)); }
+    bool Holds(const std::string& bytes) const {
+        return bytes.size() == sizeof(T) && std::memcmp(bytes.data(), m_record, sizeof(T)) == 0;
+    }
+
 private:
     T* m_record = nullptr;
 };
+
+// count records of type T in one heap block of exactly their size (an array
+// the caller hands over with its capacity), each filled as a Record.
+template <class T>
+class RecordArray {
+public:
+    explicit RecordArray(size_t count) : m_count(count) {
+        static_assert(std::is_trivially_copyable<T>::value, "a record of plain bytes");
+        m_records = static_cast<T*>(std::malloc(count ? count * sizeof(T) : 1));
+        if (!m_records) std::abort();
+        std::memset(m_records, kPattern, count * sizeof(T));
+        for (size_t i = 0; i < count; ++i)
+            Texts<T>::Each(m_records[i], [](auto& field) { field[sizeof field - 1] = '\0'; });
+    }
+    ~RecordArray() { std::free(m_records); }
+    RecordArray(const RecordArray&) = delete;
+    RecordArray& operator=(const RecordArray&) = delete;
+
+    T* get() { return m_records; }
+    T& operator[](size_t i) { return m_records[i]; }
+    size_t size() const { return m_count; }
+
+private:
+    T* m_records = nullptr;
+    size_t m_count = 0;
+};
+
+// A flag of a record: 0 or 1.
+template <class V>
+constexpr bool IsFlag(V value) {
+    return value == 0 || value == 1;
+}
+
+// True when size bytes at data are all zero (a slot the reader cleared
+// and did not fill).
+inline bool AllZero(const void* data, size_t size) {
+    const unsigned char* bytes = static_cast<const unsigned char*>(data);
+    for (size_t i = 0; i < size; ++i)
+        if (bytes[i] != 0) return false;
+    return true;
+}
+template <class T>
+bool AllZero(const T& record) {
+    return AllZero(&record, sizeof record);
+}
+
+// Every request the run has sent so far is a well-formed document: each XML
+// body parses as XML, each JSON body as JSON, so whatever caller or device
+// text went into it was escaped. A writer's run calls it after the call.
+void CheckRequests();
 
 // Every text field of r (and of the records it nests) ends within its width.
 template <class T>

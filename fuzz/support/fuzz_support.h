@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -47,6 +48,7 @@ struct SentRequest {
     std::string command;  // the XML <command> text, or the JSON "command"
     std::string body;
     std::vector<std::string> headers;  // the extra header lines
+    int status = 0;  // the HTTP status answered; 0 when the exchange failed (nothing queued, a libcurl code)
 };
 const std::vector<SentRequest>& Sent();
 
@@ -73,9 +75,33 @@ ScriptedReply ReplyFromPiece(const std::string& piece);
         }                                                                                  \
     } while (0)
 
+// Defines the fuzz entry of a target, run on a small stack (OnSmallStack):
+//
+//   FUZZ_TARGET(const uint8_t* data, size_t size) { ...; return 0; }
+#define FUZZ_TARGET                                                           \
+    static int FuzzOneInput(const uint8_t*, size_t);                          \
+    extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) { \
+        int rc = 0;                                                           \
+        fuzzing::OnSmallStack([&] { rc = FuzzOneInput(data, size); });        \
+        return rc;                                                            \
+    }                                                                         \
+    static int FuzzOneInput
+
 class IRZCGIConfig;
 
 namespace fuzzing {
+
+// Runs run(context) on a thread of its own whose stack is kThreadStackSize
+// bytes, as large as a common thread's (an application calls the library
+// from such threads), and waits for it. The address sanitizer sees a stack
+// overflow there as one. SIGALRM stays with the calling thread, where
+// libFuzzer's per-input time limit expects it.
+constexpr size_t kThreadStackSize = size_t{1} << 20;
+void OnSmallStack(void (*run)(void*), void* context);
+template <class F>
+void OnSmallStack(F&& f) {
+    OnSmallStack([](void* context) { (*static_cast<std::remove_reference_t<F>*>(context))(); }, &f);
+}
 
 // A session on the scripted transport, created once per process. With
 // digest, its header probe was answered with <auth>1</auth>, so that its

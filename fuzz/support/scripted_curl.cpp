@@ -186,6 +186,7 @@ CURLcode curl_easy_perform(CURL* curl) {
     fuzzing::ScriptedReply reply = std::move(from->front());
     from->pop_front();
     if (reply.curlCode != 0) return static_cast<CURLcode>(reply.curlCode);
+    Log().back().status = reply.status;
 
     if (h->onHeader) {
         if (!DeliverLine(h->onHeader, h->headerData, "HTTP/1.1 " + std::to_string(reply.status) + " Status\r\n"))

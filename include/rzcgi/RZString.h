@@ -137,19 +137,18 @@ public:
     }
 
     // Decodes Base64 text (RFC 4648; length 0: up to the terminator) into
-    // out, which then holds the bytes, NULs included. Line breaks are
-    // skipped anywhere, and so are blanks and tabs with xmlWhiteSpace (all
-    // of XML's white space, as a value of a pretty-printed document holds
-    // it); anything else outside the alphabet, a group of fewer than four
+    // out, which then holds the bytes, NULs included. XML's white space
+    // (space, tab, CR, LF) is skipped anywhere, as a value of a
+    // pretty-printed document holds it; anything else outside the alphabet, a group of fewer than four
     // characters or "=" other than one or two at the very end makes the
     // text invalid: false, with out empty.
-    static bool BASE64Decode(const char* text, size_t length, CRZString& out, bool xmlWhiteSpace = false) {
+    static bool BASE64Decode(const char* text, size_t length, CRZString& out) {
         out.m_text.clear();
         if (!text) return false;
         if (length == 0) length = std::strlen(text);
         // Value of each character: 0..63 in the alphabet, kPad for "=",
-        // kBreak for CR and LF, kBlank for space and tab, kBad for anything else.
-        enum : signed char { kBad = -1, kPad = -2, kBreak = -3, kBlank = -4 };
+        // kSpace for space, tab, CR and LF, kBad for anything else.
+        enum : signed char { kBad = -1, kPad = -2, kSpace = -3 };
         struct Table {
             signed char v[256];
             constexpr Table() : v() {
@@ -162,10 +161,7 @@ public:
                 v[static_cast<unsigned char>('+')] = 62;
                 v[static_cast<unsigned char>('/')] = 63;
                 v[static_cast<unsigned char>('=')] = kPad;
-                v[static_cast<unsigned char>('\r')] = kBreak;
-                v[static_cast<unsigned char>('\n')] = kBreak;
-                v[static_cast<unsigned char>(' ')] = kBlank;
-                v[static_cast<unsigned char>('\t')] = kBlank;
+                for (char space : {' ', '\t', '\r', '\n'}) v[static_cast<unsigned char>(space)] = kSpace;
             }
         };
         static constexpr Table kTable{};
@@ -191,9 +187,9 @@ public:
                 }
                 if (i >= length) break;
             }
-            // One character at a time: line breaks, padding, the last group.
+            // One character at a time: white space, padding, the last group.
             const int v = kTable.v[in[i++]];
-            if (v == kBreak || (v == kBlank && xmlWhiteSpace)) continue;
+            if (v == kSpace) continue;
             if (ended) return false;
             if (secondPad) {
                 if (v != kPad) return false;

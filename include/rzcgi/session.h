@@ -64,8 +64,10 @@ struct StreamKeyInfo {
 // header probe; returns 0 whether or not the device answered. -4 for a null
 // url (the handle is set to null first).
 RZCGI_API int RZCGIConfigCreate(RZCGIHandle* handle, const char* url);
-// Ends the session: frees it, its device-kind object and the media-search
-// results. The handle is invalid afterwards.
+// Ends the session: frees it, its device-kind object, the media-search
+// results and every recording-status array its reads handed out (each
+// RZCGIGetRecordStatus keeps one until here, so a session that polls the
+// status grows until it is deleted). The handle is invalid afterwards.
 RZCGI_API int RZCGIConfigDelete(RZCGIHandle handle);
 // Creates (or replaces) the device-kind object that answers media search and
 // motion detection; arg must not be null (-4) and is not otherwise used.

@@ -145,7 +145,7 @@ unsigned char* RZBASE64Decode(const char* text, size_t length, size_t* outLength
     if (outLength) *outLength = 0;
     CRZString bytes;
     // Values come from replies, pretty-printed ones too: any XML white space is skipped.
-    if (!CRZString::BASE64Decode(text, length, bytes, true)) return nullptr;
+    if (!CRZString::BASE64Decode(text, length, bytes)) return nullptr;
     const size_t size = bytes.Length();
     unsigned char* out = static_cast<unsigned char*>(std::malloc(size + 1));
     if (!out) return nullptr;

@@ -89,7 +89,7 @@ int IRZCGIConfig::SetNetAlarmin(int32_t index, const NetAlarmInConfig* config) {
     content.AppendText("<name>");
     content.AppendText(XmlField(base.name));
     content.AppendText("</name>");
-    content.Append("<enable>%s</enable>", BoolToText(static_cast<int32_t>(base.enable)));
+    content.Append("<enable>%s</enable>", BoolToText(base.enable));
     content.Append("<sensortype>%d</sensortype>", static_cast<int32_t>(base.sensortype));
     content.AppendText(kInputSuffix);
     int rc = CommandXml("set.alarm.netalarmin", content);

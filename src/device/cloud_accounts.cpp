@@ -74,10 +74,13 @@ int IRZCGIConfig::GetCloudAccount(CloudAccount** accounts, uint32_t* count) {
         *accounts = nullptr;
         return RZCGI_ERR_FAILED;
     }
-    // The array holds no more entries than the reply has accounts.
+    // The array holds no more entries than the reply has accounts, and at
+    // most RZCGI_CLOUD_ACCOUNTS_MAX.
+    const uint32_t wanted = static_cast<uint32_t>(announced) < RZCGI_CLOUD_ACCOUNTS_MAX
+                                ? static_cast<uint32_t>(announced)
+                                : RZCGI_CLOUD_ACCOUNTS_MAX;
     uint32_t present = 0;
-    for (CRZXmlNode* child = related->GetFirstChild(); child && present < static_cast<uint32_t>(announced);
-         child = related->GetNextChild())
+    for (CRZXmlNode* child = related->GetFirstChild(); child && present < wanted; child = related->GetNextChild())
         if (IsAccount(child)) ++present;
     if (present == 0) return 0;
     CloudAccount* array = static_cast<CloudAccount*>(std::calloc(present, sizeof(CloudAccount)));

@@ -154,7 +154,7 @@ int IRZCGIConfig::SetIlluminationSchedule(int32_t channel, const IlluminationSch
                            "<enabled>%s</enabled></time%d>",
                            slot + 1, entry.type < 3 ? kLightNames[entry.type] : "", start.hour, start.minute,
                            start.second, end.hour, end.minute, end.second,
-                           BoolToText(static_cast<int32_t>(entry.slot.enabled)), slot + 1);
+                           BoolToText(entry.slot.enabled), slot + 1);
         }
         content.Append("</%s>", FormatWeekday(day));
     }

@@ -57,7 +57,7 @@ int IRZCGIConfig::SetLightDeter(int32_t channel, const LightDeterConfig* config)
     CRZString content;
     content.Append("<content><channel><id>%lld</id><lightdeter><enabled>%s</enabled><lighttime>%d</lighttime>"
                    "<lightmode>%d</lightmode></lightdeter></channel></content>",
-                   id, BoolToText(static_cast<int32_t>(config->enabled)), static_cast<int32_t>(config->lighttime),
+                   id, BoolToText(config->enabled), static_cast<int32_t>(config->lighttime),
                    static_cast<int32_t>(config->lightmode));
     rc = CommandXml("set.alarm.lightdeter", content);
     if (rc != 0) return rc;

@@ -97,8 +97,9 @@ int IRZCGIConfig::ParsePtzTaskEntry(CRZXmlNode* task, PtzTimingTask* tasks, int3
 int IRZCGIConfig::ParsePtzTimingDay(CRZXmlNode* dayList, PtzTimingTaskConfig* config) {
     if (!dayList || !config) return RZCGI_ERR_ARGUMENT;
     PtzTimingDay& day = config->days[ParseWeekday(GetChildValue(dayList, "dayOfWeek"))];
-    // A later "dayList" of the same day replaces what an earlier one gave.
-    std::memset(&day, 0, sizeof day);
+    // A later "dayList" of the same day writes its tasks from task 0 again
+    // over what an earlier one gave: an element the later task lacks keeps
+    // the earlier value. The count is set anew.
     uint32_t count = 0;
     for (CRZXmlNode* child = dayList->GetFirstChild(); child && count < RZCGI_TIMING_TASKS;
          child = dayList->GetNextChild()) {
@@ -144,7 +145,7 @@ int IRZCGIConfig::SetTimingTask(int32_t channel, const PtzTimingTaskConfig* conf
     CRZString content;
     content.Append("<content><channel><id>%lld</id><ptz_TimingTask><enabled>%s</enabled>"
                    "<resumeTime>%d</resumeTime>",
-                   static_cast<long long>(channel) + 1, BoolToText(static_cast<int32_t>(config->enabled)),
+                   static_cast<long long>(channel) + 1, BoolToText(config->enabled),
                    static_cast<int32_t>(config->resumeTime));
     for (int32_t d = 0; d < RZCGI_TIMING_DAYS; ++d) {
         const PtzTimingDay& day = config->days[d];

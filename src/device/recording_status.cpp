@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <new>
 #include <utility>
-#include <vector>
 
 #include "rzcgi/device/recording_status.h"
 #include "session/RZCGIConfig.h"
@@ -106,29 +106,38 @@ int IRZCGIConfig::GetRecordStatus(RecordStatusList* list) {
     if (rc != 0) return rc;
     CRZXmlNode* content = tree->FindNode("content");
     if (!content) return RZCGI_ERR_FAILED;
-    std::vector<RecordStatusInfo> read;
-    for (CRZXmlNode* child = content->GetFirstChild(); child; child = content->GetNextChild()) {
-        RecordStatusInfo entry;
-        std::memset(&entry, 0, sizeof entry);
-        ReadInt(child, "id", entry.id);
-        if (CRZXmlNode* record = child->FindNode("record")) {
-            ReadInt(record, "status", entry.status);
-            ReadInt(record, "streamtype", entry.streamtype);
-            ReadInt(record, "framerate", entry.framerate);
-            ReadInt(record, "bitrate", entry.bitrate);
-            ReadInt(record, "resomod", entry.resomod);
-            ReadInt(record, "redundancy", entry.redundancy);
+    uint32_t present = 0;
+    for (CRZXmlNode* child = content->GetFirstChild(); child && present < RZCGI_RECORD_STATUS_MAX;
+         child = content->GetNextChild())
+        ++present;
+    if (present > 0) {
+        // One array, sized once from the children read: the entries are never held twice.
+        std::unique_ptr<RecordStatusInfo[]> entries(new (std::nothrow) RecordStatusInfo[present]);
+        if (!entries) return RZCGI_ERR_FAILED;
+        std::memset(entries.get(), 0, present * sizeof(RecordStatusInfo));
+        uint32_t filled = 0;
+        for (CRZXmlNode* child = content->GetFirstChild(); child && filled < present;
+             child = content->GetNextChild()) {
+            RecordStatusInfo& entry = entries[filled++];
+            ReadInt(child, "id", entry.id);
+            if (CRZXmlNode* record = child->FindNode("record")) {
+                ReadInt(record, "status", entry.status);
+                ReadInt(record, "streamtype", entry.streamtype);
+                ReadInt(record, "framerate", entry.framerate);
+                ReadInt(record, "bitrate", entry.bitrate);
+                ReadInt(record, "resomod", entry.resomod);
+                ReadInt(record, "redundancy", entry.redundancy);
+            }
         }
-        read.push_back(entry);
+        RecordStatusInfo* first = entries.get();
+        m_recordStatusArrays.push_back(std::move(entries));
+        list->count = present;
+        list->entries = first;
     }
-    if (read.empty()) return 0;
-    std::unique_ptr<RecordStatusInfo[]> entries(new RecordStatusInfo[read.size()]);
-    std::memcpy(entries.get(), read.data(), read.size() * sizeof(RecordStatusInfo));
-    RecordStatusInfo* first = entries.get();
-    m_recordStatusArrays.push_back(std::move(entries));
-    list->count = static_cast<uint32_t>(read.size());
-    list->entries = first;
-    return 0;
+    // A refusal is reported, with whatever entries it held: a reply without
+    // "error" reads as 0, one whose "error" is no whole number as -1.
+    if (!tree->FindNode("error")) return 0;
+    return GetNodeError(tree.get());
 }
 
 // ---- Exported functions ---------------------------------------------------------

@@ -44,9 +44,11 @@ void ReadTexts(CRZXmlNode* node, const TextField (&fields)[N], Entry& entry) {
 }
 
 // The device's 1-based "id" below node as a 0-based id; untouched without text.
+// Narrowed before the subtraction, which then wraps as unsigned: an id at the
+// bottom of the 64-bit range cannot overflow.
 void ReadId(CRZXmlNode* node, uint32_t& id) {
     if (const char* text = IRZCGIConfig::GetChildValue(node, "id"))
-        id = static_cast<uint32_t>(TextToInt64(text)) - 1u;  // modulo 2^32, never a signed overflow
+        id = static_cast<uint32_t>(TextToInt64(text)) - 1u;
 }
 
 // Fills entries from the children of parent named childName, in order, at

@@ -88,7 +88,9 @@ int IRZCGIConfig::GetUserInfo(const char* user, std::map<std::string, bool>* rig
     if (rc != 0) return rc;
     CRZXmlNode* list = tree->FindNode("authoritylist");
     if (!list) return RZCGI_ERR_FAILED;
-    for (CRZXmlNode* entry = list->GetFirstChild(); entry; entry = list->GetNextChild()) {
+    uint32_t visited = 0;
+    for (CRZXmlNode* entry = list->GetFirstChild(); entry && visited < RZCGI_USER_RIGHTS_MAX;
+         entry = list->GetNextChild(), ++visited) {
         const char* name = GetChildValue(entry, "authorityname");
         const char* enable = GetChildValue(entry, "enable");
         if (HasText(name) && HasText(enable)) (*rights)[name] = std::strcmp(enable, "true") == 0;

@@ -91,8 +91,10 @@ void ReadPart(const std::string& part, uint32_t& number) { number = UnsignedText
 template <class Record, class... Members>
 void ReadParts(const json& value, char delimiter, Record& record, Members... members) {
     if (!value.is_string()) return;
-    const std::vector<std::string> parts =
-        IRZCGIConfig::SplitString(value.get_ref<const std::string&>(), delimiter);
+    const std::string& text = value.get_ref<const std::string&>();
+    // Counted before it is split: a text of many pieces costs no list.
+    if (static_cast<size_t>(std::count(text.begin(), text.end(), delimiter)) + 1 != sizeof...(members)) return;
+    const std::vector<std::string> parts = IRZCGIConfig::SplitString(text, delimiter);
     if (parts.size() != sizeof...(members)) return;
     size_t i = 0;
     (ReadPart(parts[i++], record.*members), ...);

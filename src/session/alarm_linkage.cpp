@@ -140,13 +140,15 @@ int IRZCGIConfig::GetAlarmOutCount() {
     if (SendRequest("POST", &request, kRequestTimeoutMs) != 0) return 0;
     XmlTree tree(CRZXmlNode::ParseXml(request.c_str(), request.Length()));
     if (!tree) return 0;
-    // An "error" that is no whole number ("", "x", "0abc") counts as missing.
+    // A reply without "error", or with one that is no whole number ("",
+    // "x", "0abc"), gives no count, like any other failure: a count that
+    // could not be read is 0, so the record never claims alarm outputs with
+    // a count below 1.
     int32_t error = 0;
-    if (!TextToWholeInt(GetChildValue(tree.get(), "error"), &error)) return RZCGI_ERR_FAILED;
-    if (error != 0) return 0;
+    if (!TextToWholeInt(GetChildValue(tree.get(), "error"), &error) || error != 0) return 0;
     int32_t port[2];
     if (ScanInts(GetChildValue(tree.get(), "alarmport"), ':', port, 2) != 2) return 0;
-    return port[1];
+    return port[1] > 0 ? port[1] : 0;
 }
 
 int IRZCGIConfig::ParsePtzList(PtzLink* links, CRZXmlNode* list) {

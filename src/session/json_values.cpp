@@ -63,10 +63,7 @@ std::string IRZCGIConfig::GetWeekdayName(int32_t day) {
 }
 
 int IRZCGIConfig::ParseJson(const std::string& text, nlohmann::json& value) {
-    try {
-        value = nlohmann::json::parse(text, nullptr, true, false);
-        return 0;
-    } catch (const nlohmann::json::exception&) {
-        return RZCGI_ERR_FAILED;
-    }
+    // The parse of the JSON model: linear, and nesting deeper than
+    // RZ_JSON_MAX_DEPTH is refused.
+    return IRZJsonNode::ParseText(text.data(), text.size(), value) ? 0 : RZCGI_ERR_FAILED;
 }

@@ -137,10 +137,11 @@ const StateMask kStateMasks[] = {
     {"imgFail", &FaceStreamState::imgFail},
 };
 
-// "usage": the text less its last character (a percent sign), as atof reads it.
+// "usage" as atof reads it, less its last character when that is no digit (a
+// percent sign): "35%" and "35" both read 35.
 float UsageOf(const char* text) {
     std::string number(text ? text : "");
-    if (!number.empty()) number.pop_back();
+    if (!number.empty() && (number.back() < '0' || number.back() > '9')) number.pop_back();
     const double value = std::atof(number.c_str());
     if (value > FLT_MAX) return HUGE_VALF;
     if (value < -FLT_MAX) return -HUGE_VALF;

@@ -105,7 +105,7 @@ int IRZCGIConfig::SetHeatmap(int32_t channel, const HeatmapConfig* config) {
     const long long id = static_cast<long long>(channel) + 1;
     CRZString content;
     content.Append("<content><channel><id>%lld</id>", id);
-    content.Append("<heatmap><enabled>%s</enabled>", BoolToText(static_cast<int32_t>(config->enabled)));
+    content.Append("<heatmap><enabled>%s</enabled>", BoolToText(config->enabled));
     content.AppendText("<sublist>");
     for (int i = 0; i < RZCGI_HEATMAP_AREAS; ++i) {
         const HeatmapArea& area = config->areas[i];
@@ -119,7 +119,7 @@ int IRZCGIConfig::SetHeatmap(int32_t channel, const HeatmapConfig* config) {
         const HeatmapItem& value = config->*item.item;
         content.Append("<%s rge=\"%d,%d\">%d</%s>", item.name, value.min, value.max, value.value, item.name);
     }
-    content.Append("<objectracking>%s</objectracking>", BoolToText(static_cast<int32_t>(config->objectracking)));
+    content.Append("<objectracking>%s</objectracking>", BoolToText(config->objectracking));
     content.AppendText("</heatmap></channel></content>");
     int rc = CommandXml("set.heatmap.setting", content);
     if (rc != 0) return rc;

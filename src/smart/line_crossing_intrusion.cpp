@@ -7,7 +7,6 @@
 #include <cstring>
 #include <string>
 #include <type_traits>
-#include <vector>
 
 #include "session/RZCGIConfig.h"
 #include "session/exports.h"
@@ -91,11 +90,29 @@ void ReadName(CRZXmlNode* node, const char* name, char (&field)[N]) {
     if (const char* text = ElementText(node, name)) CopyCut(field, text);
 }
 
+// Splits text at commas as SplitString does (empty parts kept, none after a
+// final comma, none at all for an empty text), but keeps only the first N
+// parts: returns the number of parts in all, counted without storing them,
+// so a reply's long list costs no memory beyond those N.
+template <size_t N>
+size_t SplitFirst(const char* text, std::string (&parts)[N]) {
+    size_t count = 0;
+    for (const char* p = text; *p;) {
+        const char* comma = std::strchr(p, ',');
+        const size_t length = comma ? static_cast<size_t>(comma - p) : std::strlen(p);
+        if (count < N) parts[count].assign(p, length);
+        ++count;
+        if (!comma) break;
+        p = comma + 1;
+    }
+    return count;
+}
+
 // "x,y": only a text of exactly two parts is taken.
 void ReadPair(const char* text, int32_t& first, int32_t& second) {
     if (!text) return;
-    const std::vector<std::string> parts = IRZCGIConfig::SplitString(text, ',');
-    if (parts.size() != 2) return;
+    std::string parts[2];
+    if (SplitFirst(text, parts) != 2) return;
     first = TextToInt(parts[0].c_str());
     second = TextToInt(parts[1].c_str());
 }
@@ -119,9 +136,9 @@ void ReadKinds(CRZXmlNode* sub, Region& region) {
     CRZXmlNode* objvalid = sub->FindNode("objvalid");
     if (!objvalid) return;
     if (const char* sup = ElementText(objvalid, "sup")) {
-        const std::vector<std::string> kinds = IRZCGIConfig::SplitString(sup, ',');
-        for (size_t k = 0; k < kinds.size() && k < RZCGI_SMART_OBJKINDS; ++k)
-            CopyCut(region.objkinds[k], kinds[k].c_str());
+        std::string kinds[RZCGI_SMART_OBJKINDS];
+        const size_t count = SplitFirst(sup, kinds);
+        for (size_t k = 0; k < count && k < RZCGI_SMART_OBJKINDS; ++k) CopyCut(region.objkinds[k], kinds[k].c_str());
     }
     ReadName(objvalid, "value", region.objkind);
 }
@@ -155,8 +172,8 @@ int ReadOptions(CRZXmlNode* root, LineCrossConfig& config) {
     CRZXmlNode* option = root->FindNode("option");
     if (!option) return RZCGI_ERR_FAILED;
     if (const char* text = ElementText(option, "direction")) {
-        const std::vector<std::string> names = IRZCGIConfig::SplitString(text, ',');
-        if (names.size() == RZCGI_LINE_CROSS_DIRECTIONS) {
+        std::string names[RZCGI_LINE_CROSS_DIRECTIONS];
+        if (SplitFirst(text, names) == RZCGI_LINE_CROSS_DIRECTIONS) {
             for (size_t k = 0; k < RZCGI_LINE_CROSS_DIRECTIONS; ++k)
                 CopyCut(config.directionOptions[k], names[k].c_str());
         }

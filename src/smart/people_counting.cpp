@@ -276,13 +276,14 @@ int IRZCGIConfig::GetPeopleFlowCounting(const PeopleFlowQuery* query, PeopleFlow
     int rc = SendRequest("POST", &request, kRequestTimeoutMs);
     if (rc != 0) return rc;
     // The answer is its data: "error" is not read, "type" and "datalist" are
-    // required (both are looked for before anything is filled).
+    // required; "type" is copied before "datalist" is looked for.
     XmlTree tree(CRZXmlNode::ParseXml(request.c_str(), request.Length()));
     if (!tree) return RZCGI_ERR_FAILED;
     CRZXmlNode* type = tree->FindNode("type");
-    CRZXmlNode* list = tree->FindNode("datalist");
-    if (!type || !list) return RZCGI_ERR_FAILED;
+    if (!type) return RZCGI_ERR_FAILED;
     CopyCut(data->type, type->GetValue());
+    CRZXmlNode* list = tree->FindNode("datalist");
+    if (!list) return RZCGI_ERR_FAILED;
 
     int32_t count = 0;
     for (CRZXmlNode* entry = list->GetFirstChild(); entry && count < RZCGI_FLOW_ENTRIES;

@@ -50,7 +50,7 @@ int IRZCGIConfig::SetLicencePlateCompareBase(const PlateCompareConfig* config) {
     if (!config) return RZCGI_ERR_ARGUMENT;
     CRZString content;
     content.Append("<content><lprcmp><enabled>%s</enabled><msk>",
-                   BoolToText(static_cast<int32_t>(config->enabled)));
+                   BoolToText(config->enabled));
     const uint32_t count = config->count < RZCGI_PLATE_COMPARE_DBS ? config->count : RZCGI_PLATE_COMPARE_DBS;
     const char* separator = "";
     for (uint32_t i = 0; i < count; ++i) {

@@ -1,4 +1,5 @@
-// IRZJsonNode on nlohmann::ordered_json.
+// IRZJsonNode: parse failures, reading and writing members, and handles
+// that outlive changes of their document.
 #include <climits>
 #include <string>
 #include <vector>
@@ -219,4 +220,71 @@ TEST(Json, CopiesShareTheDocument) {
     EXPECT_EQ(a.GetNumber(), 1);
     a.Create(true);
     EXPECT_TRUE(b.IsArray());
+}
+
+TEST(Json, HandlesFollowTheirMemberWhileTheDocumentChanges) {
+    IRZJsonNode root;
+    ASSERT_EQ(root.Parse(R"({"content":{"a":{"x":1},"b":{"y":2},"list":[{"v":1},{"v":2}]},"tail":0})"), 0);
+    IRZJsonNode content = root.GetChild("content");
+    IRZJsonNode a = content.GetChild("a");
+    IRZJsonNode b = content.GetChild("b");
+    IRZJsonNode second = content.GetChild("list").GetChild(1);
+    // Members added beside them move their storage many times over.
+    for (int i = 0; i < 1000; ++i) {
+        content.GetChild(("n" + std::to_string(i)).c_str(), true);
+        root.GetChild(("r" + std::to_string(i)).c_str(), true);
+    }
+    int v = 0;
+    EXPECT_TRUE(a.Exchange("x", v, false));
+    EXPECT_EQ(v, 1);
+    EXPECT_TRUE(second.Exchange("v", v, false));
+    EXPECT_EQ(v, 2);
+    v = 5;
+    EXPECT_TRUE(a.Exchange("z", v, true));
+    CRZString text;
+    root.GetChild("content").GetChild("a").Build(text);
+    EXPECT_EQ(text, "{\"x\":1,\"z\":5}");
+
+    // A member that moved to another position is found by its key; one that
+    // is gone leaves the handle invalid (never a stale value).
+    ASSERT_EQ(content.Value()->erase("a"), 1u);
+    EXPECT_TRUE(b.Exchange("y", v, false));
+    EXPECT_EQ(v, 2);
+    EXPECT_FALSE(a.IsValid());
+    EXPECT_FALSE(a.Exchange("x", v, false));
+    // Replacing an ancestor's value invalidates what was below it.
+    content.Create(true);
+    EXPECT_FALSE(b.IsValid());
+    EXPECT_FALSE(second.IsValid());
+    EXPECT_TRUE(root.GetChild("tail").IsValid());
+}
+
+TEST(Json, MembersAreFoundInAnyOrderOfReading) {
+    IRZJsonNode node;
+    ASSERT_EQ(node.Parse(R"({"a":1,"b":2,"c":3,"d":{"e":4}})"), 0);
+    const struct {
+        const char* key;
+        int value;  // 0: missing
+    } reads[] = {{"c", 3}, {"d", 0}, {"a", 1}, {"b", 2}, {"b", 2}, {"x", 0}, {"c", 3}, {"a", 1}, {"", 0}};
+    for (const auto& r : reads) {
+        int v = -1;
+        EXPECT_EQ(node.Exchange(r.key, v, false), r.value != 0) << r.key;
+        EXPECT_EQ(v, r.value != 0 ? r.value : -1) << r.key;
+    }
+    IRZJsonNode d = node.GetChild("d");
+    int e = 0;
+    EXPECT_TRUE(d.Exchange("e", e, false));
+    EXPECT_EQ(e, 4);
+    EXPECT_TRUE(node.GetChild("a").IsValid());
+    EXPECT_FALSE(node.GetChild("e").IsValid());
+}
+
+TEST(Json, ConvertsToAndFromTheLibraryTypesKeepingOrder) {
+    const nlohmann::ordered_json ordered = nlohmann::ordered_json::parse(R"({"z":1,"a":[{"y":2,"b":3}],"m":"t"})");
+    IRZJsonNode::Json value = ordered;
+    EXPECT_EQ(value.dump(), ordered.dump());
+    nlohmann::ordered_json back = value;
+    EXPECT_EQ(back, ordered);
+    nlohmann::json plain = value;
+    EXPECT_EQ(plain, nlohmann::json::parse(ordered.dump()));
 }

@@ -123,13 +123,15 @@ TEST(String, Base64Decode) {
         {"====", false, ""},
         {"Zg==Zg==", false, ""},
         {"Zm=v", false, ""},
-        {"Zm9v YmFy", false, ""},
+        {"Zm9v YmFy", true, "foobar"},
+        {"\tZm9v\t\tYm Fy ", true, "foobar"},
         {"Zm9v-_Fy", false, ""},
         {"Zm9vYmFy=", false, ""},
-        // line breaks anywhere: inside a group, between the pads, after them
+        // white space anywhere: inside a group, between the pads, after them
         {"Zm\r\n9vYm\nFy", true, "foobar"},
         {"Zm9vYg=\r\n=\r\n", true, "foob"},
         {"\n\nZm9vYmE=\n", true, "fooba"},
+        {"Zm9vYg= =  ", true, "foob"},
         {"Zm9vYmE=\nZg==", false, ""},   // more text after the padded group
         {"Zm9vYmFyZm9v\x80", false, ""},  // a byte past 127 after whole groups
         {"Zm9vYmFyZm9vYmF", false, ""},   // the last group short
@@ -148,13 +150,13 @@ TEST(String, Base64Decode) {
 
 namespace {
 
-// The decoding rules written out plainly: line breaks dropped, then whole
+// The decoding rules written out plainly: white space dropped, then whole
 // groups of four, "=" only as the end of the last group ("xx==", "xxx=").
 bool ReferenceDecode(const std::string& text, std::string& bytes) {
     static const std::string alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
     std::string s;
     for (char c : text)
-        if (c != '\r' && c != '\n') s += c;
+        if (c != '\r' && c != '\n' && c != ' ' && c != '\t') s += c;
     bytes.clear();
     if (s.size() % 4 != 0) return false;
     for (size_t g = 0; g < s.size(); g += 4) {

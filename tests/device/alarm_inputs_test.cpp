@@ -179,7 +179,7 @@ TEST_F(AlarmInputs, WriteEdgeValuesOfTheBase) {
     } cases[] = {
         {"off", 0, 0, "<channel>1</channel><port>0</port><name></name><enable>false</enable>"},
         {"one", 126, 1, "<channel>127</channel><port>0</port><name></name><enable>true</enable>"},
-        {"channel -128", -128, 0x80000000u, "<channel>-127</channel><port>0</port><name></name><enable>false</enable>"},
+        {"channel -128", -128, 0x80000000u, "<channel>-127</channel><port>0</port><name></name><enable>true</enable>"},
         {"channel 127", 127, 2, "<channel>128</channel><port>0</port><name></name><enable>true</enable>"},
     };
     for (const Case& c : cases) {

@@ -3,15 +3,16 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "fake/device_session.h"
 #include "fake/fake_device.h"
 #include "rzcgi/device/cloud_accounts.h"
+#include "session/session_support.h"
 
 using fake::Reply;
 using fake::XmlReply;
@@ -224,23 +225,37 @@ TEST_F(CloudAccounts, UnbindArgumentsAndReplies) {
     }
 }
 
-// The list waits 15 s and the unbinding 30 s, not the usual 5 s.
+// The list waits 15 s and the unbinding 30 s; the cloud switch the usual 5 s.
 TEST_F(CloudAccounts, AccountRequestsWaitLongerThanUsual) {
-    Reply slowList{200, {}, ListReply("1", AccountXml(1, "a", "t", 1))};
-    slowList.delayMs = 5600;
-    device.Queue("get.network.account", slowList);
+    TimeoutLog timeouts;
+    device.Queue("get.network.account", ListReply("1", AccountXml(1, "a", "t", 1)));
+    device.Queue("set.network.account", XmlReply(0, ""));
+    device.Queue("set.network.cloud", XmlReply(0, ""));
     CloudAccount* accounts = nullptr;
     uint32_t count = 0;
     ASSERT_EQ(RZCGIConfigGetCloudAccount(handle, &accounts, &count), 0);
     EXPECT_EQ(count, 1u);
     RZCGIConfigCloudAccountFree(handle, accounts);
-
-    Reply slowUnbind{200, {}, XmlReply(0, "")};
-    slowUnbind.delayMs = 5600;
-    device.Queue("set.network.account", slowUnbind);
     CloudAccount one;
     std::memset(&one, 0, sizeof one);
     EXPECT_EQ(RZCGIConfigUnbindCloudAccount(handle, &one, 1), 0);
+    EXPECT_EQ(RZCGIConfigSetCloudEnable(handle, 1), 0);
+    EXPECT_EQ(timeouts.Values(), (std::vector<unsigned>{15000, 30000, 5000}));
+}
+
+// A list longer than the maximum gives its first RZCGI_CLOUD_ACCOUNTS_MAX accounts.
+TEST_F(CloudAccounts, ListStopsAtTheMaximum) {
+    std::string xml;
+    for (uint32_t i = 1; i <= RZCGI_CLOUD_ACCOUNTS_MAX + 1; ++i)
+        xml += "<Account><id>" + std::to_string(i) + "</id></Account>";
+    device.Queue("get.network.account", ListReply("100000", xml));
+    CloudAccount* accounts = nullptr;
+    uint32_t count = 0;
+    ASSERT_EQ(RZCGIConfigGetCloudAccount(handle, &accounts, &count), 0);
+    ASSERT_EQ(count, RZCGI_CLOUD_ACCOUNTS_MAX);
+    EXPECT_EQ(accounts[0].id, 1);
+    EXPECT_EQ(accounts[RZCGI_CLOUD_ACCOUNTS_MAX - 1].id, static_cast<int32_t>(RZCGI_CLOUD_ACCOUNTS_MAX));
+    RZCGIConfigCloudAccountFree(handle, accounts);
 }
 
 TEST_F(CloudAccounts, CloudSwitchSendsTrueOrFalse) {

@@ -65,7 +65,7 @@ std::string ScheduleXml(const IlluminationSchedule& schedule) {
                           "<enabled>%s</enabled></time%d>",
                           p + 1, s.type < 3 ? kLights[s.type] : "", s.slot.start.hour, s.slot.start.minute,
                           s.slot.start.second, s.slot.end.hour, s.slot.end.minute, s.slot.end.second,
-                          static_cast<int32_t>(s.slot.enabled) >= 1 ? "true" : "false", p + 1);
+                          s.slot.enabled != 0 ? "true" : "false", p + 1);
             text += piece;
         }
         text += std::string("</") + kDays[d] + ">";
@@ -127,7 +127,7 @@ TEST_F(IlluminationSchedules, WriteFormsEveryPeriod) {
     schedule.days[0][0].type = 3;  // no light: an empty text
     schedule.days[0][0].slot.start.hour = 7;
     schedule.days[0][0].slot.start.minute = 5;
-    schedule.days[0][0].slot.enabled = 0x80000000u;  // below 1 as signed
+    schedule.days[0][0].slot.enabled = 0x80000000u;  // any non-zero flag is "true"
     schedule.days[6][5].type = 0xffffffffu;
     schedule.days[6][5].slot.end = CGITime{2026, 1, 1, 9, 23, 59, 59, 9};
     schedule.days[6][5].slot.enabled = 2;
@@ -135,7 +135,7 @@ TEST_F(IlluminationSchedules, WriteFormsEveryPeriod) {
     ASSERT_EQ(RZCGIConfigSetIlluminationSchedule(handle, 0, &schedule), 0);
     const std::string content = fake::XmlContent(Body(0));
     EXPECT_EQ(content.rfind("<content><channel><id>1</id><schedule><sunday><time1><type></type>"
-                            "<start>07:05:00</start><end>00:00:00</end><enabled>false</enabled></time1>"
+                            "<start>07:05:00</start><end>00:00:00</end><enabled>true</enabled></time1>"
                             "<time2><type>smart</type>",
                             0),
               0u)

@@ -107,7 +107,7 @@ TEST_F(LightDeterrence, WriteSendsSettingsThenSchedule) {
         {0, 5, "1", "true"},
         {4, 0, "5", "false"},
         {1, 1, "2", "true"},
-        {1, 0x80000000u, "2", "false"},
+        {1, 0x80000000u, "2", "true"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.id + " " + c.enabledText);

@@ -174,15 +174,19 @@ TEST_F(TimingTasks, ReadFillsEveryField) {
     ASSERT_EQ(config->days[6].count, 10u);
     for (int i = 0; i < 10; ++i) ExpectTask(config->days[6].tasks[i], i, 1, i + 1, 1, 2, 3, 4);
     // A list without a day name is Sunday's, so is one with an unknown name
-    // ("Thursday": names are compared exactly), which came last.
+    // ("Thursday": names are compared exactly), which came last and rewrote
+    // only the id of the task before it.
     ASSERT_EQ(config->days[0].count, 1u);
-    ExpectTask(config->days[0].tasks[0], 44, 0, 0, 0, 0, 0, 0);
+    ExpectTask(config->days[0].tasks[0], 44, 3, 4, 10, 0, 11, 0);
     EXPECT_TRUE(AllZero(config->days[0].tasks[1]));
-    // Tuesday: the second list replaces the first; a time of one number is not taken.
+    // Tuesday: the second list writes from task 0 again over the first and
+    // sets the count anew; what its tasks lack keeps the earlier values (a
+    // time of one number is not taken), and tasks past its count stay.
     ASSERT_EQ(config->days[2].count, 2u);
     ExpectTask(config->days[2].tasks[0], 60, 1, 3, 12, 5, 13, 15);
-    ExpectTask(config->days[2].tasks[1], 0, 0, 9, 0, 0, 0, 0);
-    for (int i = 2; i < RZCGI_TIMING_TASKS; ++i) EXPECT_TRUE(AllZero(config->days[2].tasks[i])) << i;
+    ExpectTask(config->days[2].tasks[1], 51, 2, 9, 5, 0, 6, 0);
+    for (int i = 2; i < 5; ++i) ExpectTask(config->days[2].tasks[i], 50 + i, 2, 2, 5, 0, 6, 0);
+    for (int i = 5; i < RZCGI_TIMING_TASKS; ++i) EXPECT_TRUE(AllZero(config->days[2].tasks[i])) << i;
     EXPECT_TRUE(AllZero(config->days[3]));
     EXPECT_TRUE(AllZero(config->days[4]));
 }
@@ -260,7 +264,7 @@ TEST_F(TimingTasks, WriteSendsEveryDay) {
     ASSERT_EQ(device.Count(), 1u);
     EXPECT_EQ(Body(0), XmlRequest("set.ptz.timingTask", TimingWrite("2", "true", "60", days)));
 
-    // Nothing in use: seven empty days; a switch above 2^31 is "false" as signed.
+    // Nothing in use: seven empty days; a switch of 2^31 is still "true".
     device.ClearLog();
     PtzTimingTaskConfig empty{};
     empty.enabled = 0x80000000u;
@@ -268,7 +272,7 @@ TEST_F(TimingTasks, WriteSendsEveryDay) {
     device.Queue("set.ptz.timingTask", XmlReply(0, ""));
     ASSERT_EQ(RZCGIConfigSetTimingTask(handle, 0, &empty), 0);
     const std::string none[7];
-    EXPECT_EQ(Body(0), XmlRequest("set.ptz.timingTask", TimingWrite("1", "false", "-1", none)));
+    EXPECT_EQ(Body(0), XmlRequest("set.ptz.timingTask", TimingWrite("1", "true", "-1", none)));
 }
 
 TEST_F(TimingTasks, ReadThenWriteBackSendsWhatWasRead) {

@@ -220,14 +220,45 @@ TEST_F(RecordingStatus, StatusArraysOutliveLaterReads) {
     EXPECT_EQ(third.entries, nullptr);
 }
 
+// A refusal gives the device's "error", with the entries its reply held; a
+// reply without "error" still reads as 0.
+TEST_F(RecordingStatus, StatusReportsTheDevicesError) {
+    struct Case {
+        Reply reply;
+        int rc;
+        uint32_t count;  // entries filled
+    } cases[] = {
+        {{200, {}, XmlReply(8, "<channel><id>1</id></channel>")}, 8, 1},
+        {{200, {}, XmlReply(-3, "")}, -3, 0},
+        {{200, {}, XmlReply(0, "<channel><id>1</id></channel>")}, 0, 1},
+        {{200, {}, "<envelope><body><content><channel><id>1</id></channel></content></body></envelope>"}, 0, 1},
+        {{200, {}, "<envelope><error>x</error><body><content><channel><id>1</id></channel></content></body>"
+                   "</envelope>"},
+         -1, 1},
+        {{200, {}, "<envelope><error></error><body><content></content></body></envelope>"}, -1, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.reply.body);
+        device.Queue("get.record.status", c.reply);
+        RecordStatusInfo stale{};
+        RecordStatusList list{5, &stale};
+        EXPECT_EQ(RZCGIGetRecordStatus(handle, &list), c.rc);
+        ASSERT_EQ(list.count, c.count);
+        if (c.count == 0) {
+            EXPECT_EQ(list.entries, nullptr);
+        } else {
+            ASSERT_NE(list.entries, nullptr);
+            EXPECT_NE(list.entries, &stale);
+            EXPECT_EQ(list.entries[0].id, 1);
+        }
+    }
+}
+
 TEST_F(RecordingStatus, StatusFailuresLeaveTheListEmpty) {
     struct Case {
         Reply reply;
         int rc;
     } cases[] = {
-        // The reply's "error" is not read.
-        {{200, {}, XmlReply(8, "<channel><id>1</id></channel>")}, 0},
-        {{200, {}, "<envelope><body><content><channel><id>4</id></channel></content></body></envelope>"}, 0},
         {{200, {}, fake::XmlReplyNoContent(0)}, -1},
         {{200, {}, "<content><channel>"}, -1},
         {{500, {}, XmlReply(0, "<channel><id>1</id></channel>")}, 500},
@@ -238,14 +269,21 @@ TEST_F(RecordingStatus, StatusFailuresLeaveTheListEmpty) {
         RecordStatusInfo stale{};
         RecordStatusList list{5, &stale};
         EXPECT_EQ(RZCGIGetRecordStatus(handle, &list), c.rc);
-        if (c.rc == 0) {
-            ASSERT_EQ(list.count, 1u);
-            EXPECT_NE(list.entries, &stale);
-        } else {
-            EXPECT_EQ(list.count, 0u);
-            EXPECT_EQ(list.entries, nullptr);
-        }
+        EXPECT_EQ(list.count, 0u);
+        EXPECT_EQ(list.entries, nullptr);
     }
+}
+
+// A list longer than the maximum fills the first RZCGI_RECORD_STATUS_MAX entries.
+TEST_F(RecordingStatus, StatusStopsAtTheMaximum) {
+    std::string children;
+    for (int i = 1; i <= RZCGI_RECORD_STATUS_MAX + 2; ++i) children += "<c><id>" + std::to_string(i) + "</id></c>";
+    device.Queue("get.record.status", XmlReply(0, children));
+    RecordStatusList list{};
+    ASSERT_EQ(RZCGIGetRecordStatus(handle, &list), 0);
+    ASSERT_EQ(list.count, static_cast<uint32_t>(RZCGI_RECORD_STATUS_MAX));
+    EXPECT_EQ(list.entries[0].id, 1);
+    EXPECT_EQ(list.entries[RZCGI_RECORD_STATUS_MAX - 1].id, RZCGI_RECORD_STATUS_MAX);
 }
 
 TEST_F(RecordingStatus, InvalidArgumentsAndNullHandle) {

@@ -161,6 +161,38 @@ TEST_F(StorageRaid, ArrayListWithoutContentIsEmpty) {
     EXPECT_TRUE(IsZero(list));
 }
 
+// Ids anywhere in the 64-bit range (and beyond it) read as the device's id
+// - 1 in 32 bits, with no overflow at the bottom of the range.
+TEST_F(StorageRaid, IdsAtTheEdgesOfTheRange) {
+    const struct {
+        const char* id;
+        uint32_t want;
+    } cases[] = {
+        {"1", 0u},
+        {"0", 0xFFFFFFFFu},
+        {"-1", 0xFFFFFFFEu},
+        {"4294967296", 0xFFFFFFFFu},
+        {"4294967297", 0u},
+        {"9223372036854775807", 0xFFFFFFFEu},
+        {"-9223372036854775808", 0xFFFFFFFFu},
+        {"-99999999999999999999", 0xFFFFFFFFu},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.id);
+        const std::string id = std::string("<id>") + c.id + "</id>";
+        device.Queue("get.raid.hdd", XmlReply(0, "<hddinfo><hdd>" + id + "</hdd></hddinfo>"));
+        device.Queue("get.raid.base", XmlReply(0, "<raid>" + id + "</raid>"));
+        HddList disks;
+        RaidList arrays;
+        ASSERT_EQ(RZCGIConfigGetHDD(handle, &disks), 0);
+        ASSERT_EQ(RZCGIConfigGetHDDVersionRaid(handle, &arrays), 0);
+        ASSERT_EQ(disks.count, 1u);
+        ASSERT_EQ(arrays.count, 1u);
+        EXPECT_EQ(disks.hdd[0].id, c.want);
+        EXPECT_EQ(arrays.raid[0].id, c.want);
+    }
+}
+
 TEST_F(StorageRaid, ListFailuresLeaveTheListsCleared) {
     struct Case {
         Reply reply;

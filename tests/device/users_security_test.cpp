@@ -172,6 +172,18 @@ TEST_F(UsersSecurity, UserRightsAddOrOverwriteEntries) {
     EXPECT_EQ(rights, expected);
 }
 
+// Only the first RZCGI_USER_RIGHTS_MAX children of the list are read.
+TEST_F(UsersSecurity, UserRightsStopAtTheMaximum) {
+    std::string list = "<x/>";  // a child without a right counts too
+    for (uint32_t i = 1; i < RZCGI_USER_RIGHTS_MAX + 5; ++i) list += Right("r" + std::to_string(i), "true");
+    device.Queue("get.user.info", XmlReply(0, "<authoritylist>" + list + "</authoritylist>"));
+    Rights rights;
+    ASSERT_EQ(RZCGIGetUserInfo(handle, "admin", &rights), 0);
+    EXPECT_EQ(rights.size(), RZCGI_USER_RIGHTS_MAX - 1);
+    EXPECT_EQ(rights.count("r" + std::to_string(RZCGI_USER_RIGHTS_MAX - 1)), 1u);
+    EXPECT_EQ(rights.count("r" + std::to_string(RZCGI_USER_RIGHTS_MAX)), 0u);
+}
+
 TEST_F(UsersSecurity, UserNameIsEscaped) {
     device.Queue("get.user.info", XmlReply(0, "<authoritylist/>"));
     Rights rights;

@@ -429,6 +429,8 @@ TEST_F(AlarmLinkage, HostileReplyStaysInsideTheRecord) {
         EXPECT_NE(out.str().find(element), std::string::npos) << element;
 }
 
+// A count that could not be read is 0 and claims no alarm outputs; the
+// linkage read itself still succeeds.
 TEST_F(AlarmLinkage, AlarmOutputCount) {
     const struct {
         const char* name;
@@ -442,13 +444,14 @@ TEST_F(AlarmLinkage, AlarmOutputCount) {
         {"one number", {200, {}, XmlReply(0, "<alarmport>4</alarmport>")}, 0, 0},
         {"no alarmport", {200, {}, XmlReply(0, "<other/>")}, 0, 0},
         {"device error", {200, {}, XmlReply(3, "<alarmport>4:2</alarmport>")}, 0, 0},
-        {"no error element", {200, {}, "<envelope><body><alarmport>4:2</alarmport></body></envelope>"}, -1, 1},
-        {"error not a number", {200, {}, "<envelope><error>x</error><alarmport>4:2</alarmport></envelope>"}, -1, 1},
-        {"error 0 then letters", {200, {}, "<envelope><error>0abc</error><alarmport>4:2</alarmport></envelope>"}, -1, 1},
-        {"error 12 then letters", {200, {}, "<envelope><error>12x</error><alarmport>4:2</alarmport></envelope>"}, -1, 1},
-        {"error empty", {200, {}, "<envelope><error></error><alarmport>4:2</alarmport></envelope>"}, -1, 1},
+        {"no error element", {200, {}, "<envelope><body><alarmport>4:2</alarmport></body></envelope>"}, 0, 0},
+        {"error not a number", {200, {}, "<envelope><error>x</error><alarmport>4:2</alarmport></envelope>"}, 0, 0},
+        {"error 0 then letters", {200, {}, "<envelope><error>0abc</error><alarmport>4:2</alarmport></envelope>"}, 0, 0},
+        {"error 12 then letters", {200, {}, "<envelope><error>12x</error><alarmport>4:2</alarmport></envelope>"}, 0, 0},
+        {"error empty", {200, {}, "<envelope><error></error><alarmport>4:2</alarmport></envelope>"}, 0, 0},
         {"error with blanks", {200, {}, "<envelope><error> 0\n</error><alarmport>4:2</alarmport></envelope>"}, 2, 1},
         {"error -1", {200, {}, "<envelope><error>-1</error><alarmport>4:2</alarmport></envelope>"}, 0, 0},
+        {"negative count", {200, {}, XmlReply(0, "<alarmport>4:-3</alarmport>")}, 0, 0},
         {"not xml", {200, {}, "garbage"}, 0, 0},
         {"HTTP 500", {500, {}, XmlReply(0, "<alarmport>4:2</alarmport>")}, 0, 0},
     };

@@ -75,6 +75,56 @@ TEST_F(JsonQuery, ParsedErrorAgreesWithTheTextRule) {
     }
 }
 
+// The text form reads the envelope's two "error" members while it checks
+// the text, without building the reply: only those members count, the last
+// of a repeated key wins, and the parsed forms agree.
+TEST(JsonErrorText, OnlyTheEnvelopeErrorsCount) {
+    const struct {
+        const char* reply;
+        int error;
+    } cases[] = {
+        {R"({"error":1,"error":0})", 0},
+        {R"({"error":0,"error":"x"})", RZCGI_ERR_FAILED},
+        {R"({"error":0,"error":[0]})", RZCGI_ERR_FAILED},
+        {R"({"error":{"error":0},"body":{"error":6}})", 6},
+        {R"({"body":{"error":7},"body":5})", RZCGI_ERR_FAILED},
+        {R"({"body":{"error":7},"body":{}})", RZCGI_ERR_FAILED},
+        {R"({"body":{"error":7},"body":{"error":8}})", 8},
+        {R"({"body":{"error":1,"error":2}})", 2},
+        {R"({"body":{"error":{"error":0}},"error":4})", 4},
+        {R"({"body":{"x":{"error":0}},"error":4})", 4},
+        {R"({"a":{"error":0},"b":[{"error":0}],"error":3})", 3},
+        {R"({"body":[{"error":0}],"error":3})", 3},
+        {R"({"body":{"error":2.0,"x":[1,{"body":{"error":0}}]}})", 2},
+        {R"({"error":-2147483649,"body":{"error":2147483647}})", 2147483647},
+        {R"([{"error":0}])", RZCGI_ERR_FAILED},
+        {R"("error")", RZCGI_ERR_FAILED},
+        {R"({"error":0} {"error":1})", RZCGI_ERR_JSON_PARSE},
+        {R"({"error":0,"x":[)", RZCGI_ERR_JSON_PARSE},
+    };
+    for (const auto& c : cases) {
+        CRZString text(c.reply);
+        EXPECT_EQ(IRZCGIConfig::GetJsonError(&text), c.error) << c.reply;
+        if (c.error == RZCGI_ERR_JSON_PARSE) continue;
+        IRZJsonNode node;
+        ASSERT_EQ(node.Parse(c.reply), 0) << c.reply;
+        EXPECT_EQ(IRZCGIConfig::GetJsonError(node), c.error) << c.reply;
+        nlohmann::json plain;
+        ASSERT_EQ(IRZCGIConfig::ParseJson(c.reply, plain), 0) << c.reply;
+        EXPECT_EQ(IRZCGIConfig::GetJsonError(plain), c.error) << c.reply;
+    }
+    // Nesting past the limit anywhere fails the text as the parse does.
+    const std::string deep = "{\"error\":0,\"x\":" + std::string(RZ_JSON_MAX_DEPTH, '[') +
+                             std::string(RZ_JSON_MAX_DEPTH, ']') + "}";
+    CRZString pastLimit(deep.c_str());
+    EXPECT_EQ(IRZCGIConfig::GetJsonError(&pastLimit), RZCGI_ERR_JSON_PARSE);
+    const std::string limit = "{\"error\":0,\"x\":" + std::string(RZ_JSON_MAX_DEPTH - 1, '[') +
+                              std::string(RZ_JSON_MAX_DEPTH - 1, ']') + "}";
+    CRZString atLimit(limit.c_str());
+    EXPECT_EQ(IRZCGIConfig::GetJsonError(&atLimit), 0);
+    EXPECT_EQ(IRZCGIConfig::GetJsonError(static_cast<const CRZString*>(nullptr)), RZCGI_ERR_FAILED);
+}
+
 TEST_F(JsonQuery, RequestThatIsNotUtf8IsNotSent) {
     CRZString reply;
     const char* contents[] = {"\"content\": { \"name\": \"\xC3\" }", "\"content\": { \"name\": \"\xFF\" }",

@@ -87,6 +87,16 @@ TEST(ParseJson, ValidTextOrMinusOne) {
         EXPECT_EQ(IRZCGIConfig::ParseJson(text, value), -1) << text;
         EXPECT_EQ(value, (json{{"kept", 1}})) << "changed by " << text;
     }
+    // Nesting: up to the limit is read, past it is refused as any other
+    // text that is no JSON, however deep.
+    for (int depth : {RZ_JSON_MAX_DEPTH + 1, 100000}) {
+        const std::string deep = "{\"a\":" + std::string(depth - 1, '[') + std::string(depth - 1, ']') + "}";
+        EXPECT_EQ(IRZCGIConfig::ParseJson(deep, value), -1) << depth;
+        EXPECT_EQ(value, (json{{"kept", 1}}));
+    }
+    const std::string atLimit = "{\"a\":" + std::string(RZ_JSON_MAX_DEPTH - 1, '[') +
+                                std::string(RZ_JSON_MAX_DEPTH - 1, ']') + "}";
+    EXPECT_EQ(IRZCGIConfig::ParseJson(atLimit, value), 0);
     ASSERT_EQ(IRZCGIConfig::ParseJson(R"({"a": {"b": [1, "x"]}})", value), 0);
     EXPECT_EQ(value["a"]["b"][1], "x");
     EXPECT_FALSE(value.contains("kept"));

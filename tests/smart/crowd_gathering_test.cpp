@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "fake/fake_device.h"
+#include "session/session_support.h"
 #include "smart_support.h"
 
 using fake::Reply;
@@ -76,6 +77,37 @@ TEST_F(CrowdGathering, ConfigReadFillsEveryFieldAndWritesBackTheSameText) {
     EXPECT_EQ(Body(1), WriteBody("set.smart.gatheringdetection", 1, kGatheringXml));
 }
 
+// The display corner is read only from "gatheringosd", and only the numbers
+// of it that scan.
+TEST_F(CrowdGathering, ConfigReadOfTheDisplayCorner) {
+    struct Case {
+        const char* name;
+        std::string content;
+        int32_t x, y;
+    };
+    const Case cases[] = {
+        {"outside gatheringosd", "<lefttoppoint>16,-32</lefttoppoint>", 0, 0},
+        {"beside an empty gatheringosd", "<gatheringosd></gatheringosd><lefttoppoint>16,-32</lefttoppoint>", 0, 0},
+        {"in another element", "<other><lefttoppoint>1,2</lefttoppoint></other><gatheringosd/>", 0, 0},
+        {"no number", "<gatheringosd><lefttoppoint>a,b</lefttoppoint></gatheringosd>", 0, 0},
+        {"empty", "<gatheringosd><lefttoppoint></lefttoppoint></gatheringosd>", 0, 0},
+        {"one number", "<gatheringosd><lefttoppoint>7</lefttoppoint></gatheringosd>", 7, 0},
+        {"second does not scan", "<gatheringosd><lefttoppoint>7,b</lefttoppoint></gatheringosd>", 7, 0},
+        {"deep inside", "<gatheringosd><pos><lefttoppoint>3,4</lefttoppoint></pos></gatheringosd>", 3, 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        device.Queue("get.smart.gatheringdetection",
+                     XmlReply(0, "<gatheringdetection>" + c.content + "</gatheringdetection>"));
+        GatheringDetectConfig config;
+        std::memset(&config, 0x5a, sizeof config);
+        ASSERT_EQ(RZCGIConfigGetGatheringDetectConfig(handle, 0, &config), 0);
+        EXPECT_EQ(config.lefttopX, c.x);
+        EXPECT_EQ(config.lefttopY, c.y);
+        EXPECT_EQ(config.pointCount, 0);
+    }
+}
+
 TEST_F(CrowdGathering, ConfigReadOfTheArea) {
     struct Case {
         const char* name;
@@ -92,6 +124,9 @@ TEST_F(CrowdGathering, ConfigReadOfTheArea) {
          {{1, 2}, {3, 4}}, 1},
         {"one number is x", "<sub><area><pointlist><point>5</point><pt>7,8</pt></pointlist></area></sub>",
          {{5, 0}, {7, 8}}, 0},
+        {"a point that does not scan is (0, 0) and counts",
+         "<sub><area><pointlist><point>a,b</point><point>,9</point><point>3,4</point></pointlist></area></sub>",
+         {{0, 0}, {0, 0}, {3, 4}}, 0},
         {"no pointlist", "<sub><exist>1</exist></sub>", {}, 1},
         {"no sub", "<sublist></sublist>", {}, 0},
     };
@@ -312,6 +347,33 @@ TEST_F(CrowdGathering, BadArgumentsSendNothingAndLeaveRecordsAlone) {
     EXPECT_EQ(RZCGIConfigSetGatheringDetectLink(nullptr, 0, 0, &linkage), -5);
     EXPECT_EQ(RZCGIConfigGetGatheringDetectEventHandler(nullptr, 0, &linkage), -5);
     EXPECT_EQ(RZCGIConfigSetGatheringDetectEventHandler(nullptr, 0, &linkage), -5);
+}
+
+// Every gathering request waits the usual 5 s, the alarm-output request of a
+// linkage read too.
+TEST_F(CrowdGathering, EveryRequestWaitsFiveSeconds) {
+    device.Fallback(Reply{200, {}, XmlReply(0, "")});
+    device.Queue("get.smart.gatheringdetection.eventhandler",
+                 XmlReply(0, "<gatheringdetection><minorAlarm>" + std::string(kEmptyLinkageXml) +
+                                 "</minorAlarm></gatheringdetection>"));
+    TimeoutLog timeouts;
+    GatheringDetectConfig config{};
+    ScheduleConfig schedule{};
+    FillSchedule(schedule, 6);
+    auto links = std::make_unique<LevelEventHandlers>();
+    EventHandlerConfig handler{};
+    RZCGIConfigGetGatheringDetectConfig(handle, 0, &config);
+    RZCGIConfigSetGatheringDetectConfig(handle, 0, &config);
+    RZCGIConfigGetGatheringDetectSchedule(handle, 0, &schedule);
+    FillSchedule(schedule, 6);
+    RZCGIConfigSetGatheringDetectSchedule(handle, 0, &schedule);
+    RZCGIConfigGetGatheringDetectLink(handle, 0, links.get());
+    RZCGIConfigSetGatheringDetectLink(handle, 0, 0, &handler);
+    RZCGIConfigGetGatheringDetectEventHandler(handle, 0, &handler);
+    RZCGIConfigSetGatheringDetectEventHandler(handle, 0, &handler);
+    ASSERT_EQ(device.Count(), 9u);
+    EXPECT_EQ(device.RequestsOf("get.system.info").size(), 1u);
+    EXPECT_EQ(timeouts.Values(), std::vector<unsigned>(9, 5000));
 }
 
 }  // namespace

@@ -6,8 +6,10 @@
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "fake/fake_device.h"
+#include "session/session_support.h"
 #include "smart_support.h"
 
 using fake::Reply;
@@ -346,12 +348,13 @@ TEST_F(FaceStream, ReadsTheState) {
     EXPECT_EQ(s.avok, 0x13u);
     EXPECT_EQ(s.avFail, 0x4u);
 
-    // usage: the text less its last character.
+    // usage: the text less its last character when that is no digit.
     struct Usage {
         const char* text;
         float want;
     };
-    const Usage usages[] = {{"12.5%", 12.5f}, {"7", 0.0f}, {"", 0.0f}, {"80 ", 80.0f}, {"1e999%", HUGE_VALF}};
+    const Usage usages[] = {{"12.5%", 12.5f}, {"7", 7.0f},   {"35", 35.0f},        {"", 0.0f},
+                            {"80 ", 80.0f},   {"%", 0.0f},   {"1e999%", HUGE_VALF}, {"2.5", 2.5f}};
     for (const Usage& u : usages) {
         SCOPED_TRACE(u.text);
         s.usage = 1.0f;
@@ -412,6 +415,22 @@ TEST_F(FaceStream, Failures) {
     CRZString reply(XmlReply(0, ""));
     EXPECT_EQ(Session().ParseFaceStream(reply, nullptr), -4);
     EXPECT_EQ(Session().ParseFaceStreamState(reply, nullptr), -4);
+}
+
+// Every overlay and stream request waits the usual 5 s.
+TEST_F(FaceStream, EveryRequestWaitsFiveSeconds) {
+    device.Fallback(Reply{200, {}, XmlReply(0, "")});
+    TimeoutLog timeouts;
+    FaceOverlayConfig overlay{};
+    FaceStreamConfig stream{};
+    FaceStreamState state{};
+    RZCGIConfigGetFaceDetectionOverlay(handle, 0, &overlay);
+    RZCGIConfigSetFaceDetectionOverlay(handle, 0, &overlay);
+    RZCGIConfigGetFaceDetectionStream(handle, &stream);
+    RZCGIConfigGetFaceDetectionStreamState(handle, &state);
+    RZCGIConfigSetFaceDetectionStream(handle, &stream);
+    ASSERT_EQ(device.Count(), 5u);
+    EXPECT_EQ(timeouts.Values(), std::vector<unsigned>(5, 5000));
 }
 
 }  // namespace

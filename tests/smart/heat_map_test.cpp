@@ -8,9 +8,11 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "RZBase/RZCrypto.h"
 #include "fake/fake_device.h"
+#include "session/session_support.h"
 #include "smart_support.h"
 
 using fake::Reply;
@@ -118,6 +120,36 @@ TEST_F(Heatmap, WritesSettingThenSchedule) {
                                                               "</heatmap></channel></content>"));
 }
 
+
+// Both switches are unsigned: any value but 0 goes out as "true".
+TEST_F(Heatmap, WriteSwitchesAreTrueWhenNotZero) {
+    struct Case {
+        uint32_t enabled, objectracking;
+        const char *enabledText, *trackingText;
+    } cases[] = {
+        {0x80000000u, 0, "true", "false"},
+        {0, 0x80000000u, "false", "true"},
+        {0xFFFFFFFFu, 2, "true", "true"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.enabled);
+        device.ClearLog();
+        HeatmapConfig config{};
+        config.enabled = c.enabled;
+        config.objectracking = c.objectracking;
+        FillSchedule(config.schedule, 1);
+        device.Queue("set.heatmap.setting", XmlReply(0, ""));
+        device.Queue("set.heatmap.schedule", XmlReply(0, ""));
+        ASSERT_EQ(RZCGIConfigSetHeatmap(handle, 0, &config), 0);
+        const std::string body = Body(0);
+        EXPECT_NE(body.find(std::string("<heatmap><enabled>") + c.enabledText + "</enabled><sublist>"),
+                  std::string::npos)
+            << body;
+        EXPECT_NE(body.find(std::string("<objectracking>") + c.trackingText + "</objectracking></heatmap>"),
+                  std::string::npos)
+            << body;
+    }
+}
 // A setting read and written back goes out as the device sent it; the
 // schedule is not checked (an all-zero period goes out as it is).
 TEST_F(Heatmap, ReadThenWriteBack) {
@@ -423,6 +455,23 @@ TEST_F(Heatmap, BadArgumentsSendNothing) {
     void* buffer = std::malloc(16);
     EXPECT_EQ(RZCGIConfigHeatmapSearchFree(nullptr, buffer), -5);
     std::free(buffer);
+}
+
+// Every heat-map request waits the usual 5 s.
+TEST_F(Heatmap, EveryRequestWaitsFiveSeconds) {
+    device.Queue("get.heatmap.setting", XmlReply(0, kSettingXml));
+    device.Queue("get.heatmap.schedule", XmlReply(0, ScheduleXml(6)));
+    device.Queue("set.heatmap.setting", XmlReply(0, ""));
+    device.Queue("set.heatmap.schedule", XmlReply(0, ""));
+    device.Queue("get.heatmap.report", XmlReply(0, "<heatmap></heatmap>"));
+    TimeoutLog timeouts;
+    auto config = Dirty();
+    ASSERT_EQ(RZCGIConfigGetHeatmap(handle, 0, config.get()), 0);
+    ASSERT_EQ(RZCGIConfigSetHeatmap(handle, 0, config.get()), 0);
+    HeatmapQuery query{};
+    auto report = std::make_unique<HeatmapReport>();
+    ASSERT_EQ(RZCGIConfigHeatmapSearch(handle, 0, &query, report.get()), 0);
+    EXPECT_EQ(timeouts.Values(), std::vector<unsigned>(5, 5000));
 }
 
 }  // namespace

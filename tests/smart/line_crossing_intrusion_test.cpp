@@ -274,6 +274,25 @@ TEST_F(LineCrossing, ReaderEdgeCases) {
              EXPECT_STREQ(c.directionOptions[0], "0123456789abcde");
              EXPECT_STREQ(c.directionOptions[2], "c");
          }},
+        {"lists split as the device writes them: a final comma ends the list, empty parts count",
+         lines(sub("<head>1,2,</head><tail>,5</tail><objvalid><sup>a,b" + std::string(100000, ',') +
+                   "</sup></objvalid>") +
+                   sub("<head>1,2,3</head><tail>7</tail>"),
+               "<option><direction>l,r,b,</direction><sensitivity>,</sensitivity></option>"),
+         [](const LineCrossConfig& c) {
+             ExpectPoint(c.regions[0].head, 1, 2, "head");
+             ExpectPoint(c.regions[0].tail, 0, 5, "tail");
+             EXPECT_STREQ(c.regions[0].objkinds[0], "a");
+             EXPECT_STREQ(c.regions[0].objkinds[1], "b");
+             EXPECT_STREQ(c.regions[0].objkinds[2], "");
+             EXPECT_STREQ(c.regions[0].objkinds[3], "");
+             ExpectPoint(c.regions[1].head, 0, 0, "three parts");
+             ExpectPoint(c.regions[1].tail, 0, 0, "one part");
+             EXPECT_STREQ(c.directionOptions[0], "l");
+             EXPECT_STREQ(c.directionOptions[2], "b");
+             EXPECT_EQ(c.sensitivityMin, 0);
+             EXPECT_EQ(c.sensitivityMax, 0);
+         }},
         {"options need three names and two bounds",
          lines(sub(""), "<option><direction>a,b</direction><sensitivity>5</sensitivity></option>"),
          [](const LineCrossConfig& c) {

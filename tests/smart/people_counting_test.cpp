@@ -6,8 +6,10 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "fake/fake_device.h"
+#include "session/session_support.h"
 #include "smart_support.h"
 
 using fake::Reply;
@@ -562,13 +564,15 @@ TEST_F(PeopleCounting, FlowQueryFailures) {
         const char* name;
         Reply reply;
         int result;
+        const char* type;  // what type holds after the call
     };
     const Case cases[] = {
-        {"no type", {200, {}, XmlReply(0, "<datalist>" + Entry(1, 1, 1) + "</datalist>")}, -1},
-        {"no datalist", {200, {}, XmlReply(0, "<type>day</type>" + Entry(1, 1, 1))}, -1},
-        {"only an error", {200, {}, XmlReply(5, "")}, -1},
-        {"not XML", {200, {}, "type datalist"}, -1},
-        {"HTTP failure", {404, {}, ""}, 404},
+        {"no type", {200, {}, XmlReply(0, "<datalist>" + Entry(1, 1, 1) + "</datalist>")}, -1, ""},
+        // "type" is copied before "datalist" is missed.
+        {"no datalist", {200, {}, XmlReply(0, "<type>day</type>" + Entry(1, 1, 1))}, -1, "day"},
+        {"only an error", {200, {}, XmlReply(5, "")}, -1, ""},
+        {"not XML", {200, {}, "type datalist"}, -1, ""},
+        {"HTTP failure", {404, {}, ""}, 404, ""},
     };
     PeopleFlowQuery query = Query();
     for (const Case& c : cases) {
@@ -577,6 +581,8 @@ TEST_F(PeopleCounting, FlowQueryFailures) {
         PeopleFlowData data;
         std::memset(&data, 0x5a, sizeof data);
         EXPECT_EQ(RZCGIGetPeopleFlowCounting(handle, &query, &data), c.result);
+        EXPECT_STREQ(data.type, c.type);
+        std::memset(data.type, 0, sizeof data.type);
         EXPECT_TRUE(AllZero(data));
     }
     // The answer is its data: a device error beside it is not read.
@@ -585,6 +591,15 @@ TEST_F(PeopleCounting, FlowQueryFailures) {
     PeopleFlowData data;
     EXPECT_EQ(RZCGIGetPeopleFlowCounting(handle, &query, &data), 0);
     EXPECT_EQ(data.count, 1);
+}
+
+TEST_F(PeopleCounting, FlowQueryWaitsFiveSeconds) {
+    device.Queue("get.smart.linecrossingcount.data", XmlReply(0, "<type>day</type><datalist></datalist>"));
+    TimeoutLog timeouts;
+    PeopleFlowQuery query = Query();
+    PeopleFlowData data;
+    ASSERT_EQ(RZCGIGetPeopleFlowCounting(handle, &query, &data), 0);
+    EXPECT_EQ(timeouts.Values(), std::vector<unsigned>{5000});
 }
 
 // ---- Arguments ------------------------------------------------------------------------

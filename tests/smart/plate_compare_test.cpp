@@ -40,7 +40,7 @@ TEST_F(PlateCompare, WriteSwitchAndEmptySelection) {
         uint32_t enabled;
         const char* text;
     };
-    const Case cases[] = {{static_cast<uint32_t>(-1), "false"}, {0, "false"}, {1, "true"}, {2, "true"}};
+    const Case cases[] = {{0xFFFFFFFFu, "true"}, {0x80000000u, "true"}, {0, "false"}, {1, "true"}, {2, "true"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.enabled);
         device.ClearLog();

@@ -6,8 +6,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "fake/fake_device.h"
+#include "session/session_support.h"
 #include "smart_support.h"
 
 using fake::Reply;
@@ -162,6 +164,14 @@ TEST_F(PreviewSnapshot, Failures) {
     EXPECT_EQ(RZCGIConfigPreviewSnapshot(nullptr, 0, &s), -5);
     EXPECT_NO_REQUEST(device);
     EXPECT_EQ(s.sex, 0x5a5a5a5au);
+}
+
+TEST_F(PreviewSnapshot, WaitsFiveSeconds) {
+    device.Queue("set.facepic.snap", XmlReply(0, Info("sex=\"M\" wh=\"1x1\"", "")));
+    TimeoutLog timeouts;
+    Snapshot s;
+    ASSERT_EQ(RZCGIConfigPreviewSnapshot(handle, 0, &s), 0);
+    EXPECT_EQ(timeouts.Values(), std::vector<unsigned>{5000});
 }
 
 }  // namespace

@@ -69,6 +69,11 @@ TEST_F(SmartReject, FlagsAndMasks) {
         {"a mask with bit 31 keeps it", "<reject><alarmlinkmsk>4294967295</alarmlinkmsk></reject>", 0, 0xffffffffu},
         {"bit 31 alone", "<reject><alarmlinkmsk>2147483648</alarmlinkmsk></reject>", 0, 0x80000000u},
         {"beyond 32 bits", "<reject><alarmlinkmsk>99999999999</alarmlinkmsk></reject>", 0, 0xffffffffu},
+        // A negative mask text is the device's signed form of the same 32 bits.
+        {"negative mask -1", "<reject><alarmlinkmsk>-1</alarmlinkmsk></reject>", 0, 0xffffffffu},
+        {"negative mask -3", "<reject><alarmlinkmsk>-3</alarmlinkmsk></reject>", 0, 0xfffffffdu},
+        {"negative mask of bit 31", "<reject><alarmlinkmsk>-2147483648</alarmlinkmsk></reject>", 0, 0x80000000u},
+        {"negative flag", "<reject><smartreject3>-2147483648</smartreject3></reject>", 4, 0},
         {"an empty reject", "<reject/>", 0, 0},
     };
     for (const Case& c : cases) {
@@ -82,6 +87,15 @@ TEST_F(SmartReject, FlagsAndMasks) {
         EXPECT_EQ(info.alarmlinkmsk, c.alarmlinkmsk);
         EXPECT_EQ(info.smartenablestate, 0u);
         EXPECT_EQ(info.whistlemask, 0u);
+        // The all-channel reader reads each entry the same way.
+        device.Queue("get.smart.reject", XmlReply(0, c.reject));
+        SmartRejectInfo all;
+        Dirty(&all, sizeof all);
+        int count = 1;
+        ASSERT_EQ(RZCGIConfigGetAllSmartReject(handle, &all, &count), 0);
+        ASSERT_EQ(count, 1);
+        EXPECT_EQ(all.flags, c.flags);
+        EXPECT_EQ(all.alarmlinkmsk, c.alarmlinkmsk);
     }
 }
 

@@ -3,12 +3,24 @@
 //
 // An IRZJsonNode is a handle on one value inside a document; copies of the
 // handle share the document. A default-constructed handle owns a fresh,
-// null document. A handle keeps the path to its value, not its address, so
-// it stays valid while members are added elsewhere in the document.
+// null document. A handle keeps the steps from the root to its value (each
+// key step remembers where it found its member), not the value's address, so
+// it stays valid while members are added elsewhere in the document, and
+// finding its value again costs one check per step, whatever the size of the
+// containers on the way. Several threads may read one document, each through
+// handles of its own; a change needs the document to itself.
 #pragma once
 
+#include <cstddef>
+#include <functional>
+#include <initializer_list>
+#include <iterator>
 #include <memory>
+#include <stdexcept>
 #include <string>
+#include <tuple>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -17,17 +29,123 @@
 
 // Result of IRZJsonNode::Parse for a text that is not JSON.
 constexpr int RZ_JSON_PARSE_FAILED = -900;
+// Most arrays and objects a parsed text may nest; a deeper text is refused
+// as it is read, before the deep value is built.
+constexpr int RZ_JSON_MAX_DEPTH = 512;
+
+// The members of a JSON object in the order they were added: a vector of
+// key and value pairs searched from the front, as nlohmann::ordered_map, but
+// with keys that are not const, so that members move (and never copy their
+// values) when the storage grows or a member is erased. The comparator and
+// allocator arguments basic_json passes are not used.
+template <class Key, class T, class IgnoredLess = std::less<Key>,
+          class IgnoredAllocator = std::allocator<std::pair<const Key, T>>>
+struct RZJsonMembers : std::vector<std::pair<Key, T>> {
+    using Container = std::vector<std::pair<Key, T>>;
+    using key_type = Key;
+    using mapped_type = T;
+    using iterator = typename Container::iterator;
+    using const_iterator = typename Container::const_iterator;
+    using size_type = typename Container::size_type;
+    using value_type = typename Container::value_type;
+    using key_compare = std::equal_to<>;
+
+    RZJsonMembers() noexcept : Container{} {}
+    template <class It>
+    RZJsonMembers(It first, It last) : Container(first, last) {}
+    RZJsonMembers(std::initializer_list<value_type> init) : Container(init) {}
+
+    template <class K>
+    iterator find(const K& key) {
+        for (auto it = this->begin(); it != this->end(); ++it)
+            if (it->first == key) return it;
+        return this->end();
+    }
+    template <class K>
+    const_iterator find(const K& key) const {
+        for (auto it = this->begin(); it != this->end(); ++it)
+            if (it->first == key) return it;
+        return this->end();
+    }
+    template <class K>
+    size_type count(const K& key) const {
+        return find(key) == this->end() ? 0 : 1;
+    }
+
+    // Adds key with a value made of args unless key is there already.
+    template <class K, class... Args>
+    std::pair<iterator, bool> emplace(K&& key, Args&&... args) {
+        auto it = find(key);
+        if (it != this->end()) return {it, false};
+        Container::emplace_back(std::piecewise_construct, std::forward_as_tuple(std::forward<K>(key)),
+                                std::forward_as_tuple(std::forward<Args>(args)...));
+        return {std::prev(this->end()), true};
+    }
+    // By key; a position (an integer) gives the member at that position, as
+    // the vector does.
+    using Container::operator[];
+    template <class K, typename std::enable_if<!std::is_integral<typename std::decay<K>::type>::value, int>::type = 0>
+    T& operator[](K&& key) {
+        return emplace(std::forward<K>(key)).first->second;
+    }
+    template <class K, typename std::enable_if<!std::is_integral<K>::value, int>::type = 0>
+    const T& operator[](const K& key) const {
+        return at(key);
+    }
+    template <class K>
+    T& at(const K& key) {
+        auto it = find(key);
+        if (it == this->end()) throw std::out_of_range("key not found");
+        return it->second;
+    }
+    template <class K>
+    const T& at(const K& key) const {
+        auto it = find(key);
+        if (it == this->end()) throw std::out_of_range("key not found");
+        return it->second;
+    }
+
+    template <class K, typename std::enable_if<!std::is_convertible<const K&, const_iterator>::value, int>::type = 0>
+    size_type erase(const K& key) {
+        auto it = find(key);
+        if (it == this->end()) return 0;
+        Container::erase(it);
+        return 1;
+    }
+    iterator erase(iterator pos) { return Container::erase(pos); }
+    iterator erase(iterator first, iterator last) { return Container::erase(first, last); }
+
+    std::pair<iterator, bool> insert(value_type&& value) { return emplace(std::move(value.first), std::move(value.second)); }
+    std::pair<iterator, bool> insert(const value_type& value) { return emplace(value.first, value.second); }
+    template <class InputIt, typename std::enable_if<std::is_convertible<
+                                 typename std::iterator_traits<InputIt>::iterator_category,
+                                 std::input_iterator_tag>::value>::type* = nullptr>
+    void insert(InputIt first, InputIt last) {
+        for (auto it = first; it != last; ++it) insert(*it);
+    }
+};
 
 class IRZJsonNode {
 public:
-    using Json = nlohmann::ordered_json;
+    // A JSON value whose objects keep their members in order. It converts to
+    // and from nlohmann::ordered_json and nlohmann::json (basic_json's
+    // constructor from another basic_json).
+    using Json = nlohmann::basic_json<RZJsonMembers>;
 
     IRZJsonNode();
 
-    // Parses text (length -1: up to the terminator) into this document:
-    // 0, or RZ_JSON_PARSE_FAILED with the document left null (also for a
-    // text nested more than 512 levels deep). Never throws.
+    // Parses text (length -1: up to the terminator) into this value: 0, or
+    // RZ_JSON_PARSE_FAILED with the value left null (also for a text nested
+    // deeper than RZ_JSON_MAX_DEPTH). Time and memory are linear in the
+    // text. Never throws.
     int Parse(const char* text, long length = -1);
+    // The same parse into a value of its own: true, or false with value
+    // unchanged. An allocation failure is thrown.
+    static bool ParseText(const char* text, size_t length, Json& value);
+    // The same into a plain nlohmann::json (members by key; of a key given
+    // twice, the last value).
+    static bool ParseText(const char* text, size_t length, nlohmann::json& value);
+
     // Makes this value an empty object (array when asArray).
     void Create(bool asArray = false);
     // True when the handle names a value.
@@ -68,16 +186,17 @@ public:
     const Json* Value() const { return Resolve(); }
 
 private:
-    // One step from a value to a child: a member key, or an index (an array
-    // element, or an object's member by position).
-    struct Step {
-        std::string key;
-        size_t index = 0;
-        bool byIndex = false;
-    };
+    struct Link;  // one step from the parent's value to this one
+    IRZJsonNode(std::shared_ptr<Json> doc, std::shared_ptr<const Link> link);
+    static IRZJsonNode Invalid();
     Json* Resolve() const;
-    IRZJsonNode Child(Step step) const;
+    // The value's member key, found from m_next on; null when missing.
+    Json* Member(Json* value, const char* key, bool create, size_t* position);
+    template <class T>
+    bool ExchangeMember(const char* key, T& value, bool write);
     void Reset();  // a fresh, null document of its own
-    std::shared_ptr<Json> m_doc;  // null for an invalid handle
-    std::vector<Step> m_path;
+
+    std::shared_ptr<Json> m_doc;         // null for an invalid handle
+    std::shared_ptr<const Link> m_link;  // null: the document's root
+    size_t m_next = 0;                   // where the next member search starts
 };

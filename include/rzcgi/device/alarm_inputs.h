@@ -22,7 +22,7 @@ struct NetAlarmInBase {
     int8_t port;                         // port of the input ("port")
     uint8_t portnumber;                  // the device's "portnumber"; never sent
     char name[RZCGI_NET_ALARMIN_NAME];   // name, at most 63 characters (a longer one is not taken)
-    uint32_t enable;                     // 1 when "enable" is "true", else 0; sent "false" below 1 as signed
+    uint32_t enable;                     // 1 when "enable" is "true", else 0; sent "true" for any value but 0
     uint32_t sensortype;                 // the device's sensor type number ("sensortype")
 };
 
@@ -57,7 +57,9 @@ struct NetAlarmInPortList {
 // Clears config and reads the base settings, then the schedule, then the
 // linkage (which also asks the device for its alarm outputs): four
 // requests, each only after the one before succeeded; what a failed step
-// did not read stays zero. -1 for a base reply without "content".
+// did not read stays zero. A failed alarm-output request is not reported
+// (the linkage's alarmOutCount reads 0). -1 for a base reply without
+// "content".
 RZCGI_API int RZCGIConfigGetNetAlarmin(RZCGIHandle handle, int index, NetAlarmInConfig* config);
 // Writes the base settings, then the schedule (unchecked), then the
 // linkage, each only after the device took the one before.

@@ -23,10 +23,15 @@ struct CloudAccount {
     uint32_t deleteMark;   // set to non-zero by the caller to unbind the account; never read
 };
 
+// Most accounts one list gives: the first RZCGI_CLOUD_ACCOUNTS_MAX "Account"
+// elements are read, the rest are ignored.
+#define RZCGI_CLOUD_ACCOUNTS_MAX 1024u
+
 // Lists the bound accounts (15 s time-out) into a zeroed array the library
 // allocates: *accounts points at *count entries, which the caller gives back
 // with RZCGIConfigCloudAccountFree (and only with it). The count is the
-// device's "num", capped by the "Account" elements the reply holds; an entry
+// device's "num", capped by the "Account" elements the reply holds and by
+// RZCGI_CLOUD_ACCOUNTS_MAX; an entry
 // is filled from the elements present. A count of 0 gives 0 and leaves
 // *accounts as it was. -4 for a null argument (nothing sent); on a device
 // error or a reply that is no XML both outputs are untouched; a reply

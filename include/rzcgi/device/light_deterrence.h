@@ -11,7 +11,7 @@
 
 // Light deterrence settings of a channel.
 struct LightDeterConfig {
-    uint32_t enabled;          // 1 when "enabled" is "true", else 0; sent "false" below 1 as signed
+    uint32_t enabled;          // 1 when "enabled" is "true", else 0; sent "true" for any value but 0
     uint32_t lighttime;        // how long the light stays on, the device's number
     uint32_t lightmode;        // the light's mode, the device's number
     ScheduleConfig schedule;   // when the deterrence is armed

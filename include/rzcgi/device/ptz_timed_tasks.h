@@ -42,7 +42,7 @@ struct PtzTimingDay {
 
 // Timed tasks of a channel.
 struct PtzTimingTaskConfig {
-    uint32_t enabled;                       // 1 when "enabled" is "true", else 0; sent "false" below 1 as signed
+    uint32_t enabled;                       // 1 when "enabled" is "true", else 0; sent "true" for any value but 0
     uint32_t resumeTime;                    // the device's resume time ("resumeTime")
     int32_t pre[2];                         // min, max of the preset numbers ("rg" of "pre"); read only
     int32_t tour[2];                        // min, max of the tour numbers ("rg" of "tour"); read only
@@ -60,8 +60,10 @@ RZCGI_API int RZCGIConfigGetPowerLostMemory(RZCGIHandle handle, int channel, Pow
 // Writes config->time.
 RZCGI_API int RZCGIConfigSetPowerLostMemory(RZCGIHandle handle, int channel, PowerLostMemoryConfig* config);
 // Reads the switch, resume time, ranges and the tasks of every day (at most
-// 10 a day). -1 for a reply without "ptz_TimingTask", with the switch,
-// resume time and ranges already filled.
+// 10 a day). A day listed twice is read twice: the later list writes from
+// task 0 again and sets the count anew, and an element its tasks lack keeps
+// the value the earlier list gave. -1 for a reply without "ptz_TimingTask",
+// with the switch, resume time and ranges already filled.
 RZCGI_API int RZCGIConfigGetTimingTask(RZCGIHandle handle, int channel, PtzTimingTaskConfig* config);
 // Writes the switch, resume time and each day's first count tasks (at most
 // 10); the ranges are not sent. Every day is sent, also one without tasks.

@@ -51,6 +51,10 @@ struct RecordStatusInfo {
     int32_t redundancy;  // redundant recording
 };
 
+// Most entries one status read gives: a reply with more children under
+// "content" fills the first RZCGI_RECORD_STATUS_MAX and the rest are ignored.
+#define RZCGI_RECORD_STATUS_MAX 1024
+
 // Every channel's recording status (RZCGIGetRecordStatus).
 struct RecordStatusList {
     uint32_t count;              // entries
@@ -68,7 +72,12 @@ RZCGI_API int RZCGIConfigGetRecordSearch(RZCGIHandle handle, RecordCalendar* cal
 RZCGI_API int RZCGIGetAVDaysInMonth(RZCGIHandle handle, AvDaysQuery* query, AvDaysMask* days);
 // Reads every channel's recording status into a new array that the library
 // owns: the caller never frees it, it stays valid and unchanged until
-// RZCGIConfigDelete (later reads make arrays of their own). The reply's
-// "error" is not read: -1 for a reply without "content". A null list gives
-// -1; on any failure count is 0 and entries null.
+// RZCGIConfigDelete. Every read that finds an entry makes an array of its
+// own, and the session keeps them all until RZCGIConfigDelete, so its memory
+// grows with every such read. At most RZCGI_RECORD_STATUS_MAX entries (one
+// per child of "content", whatever its name). The entries are filled also
+// when the device refuses: the result is then its non-zero "error" (-1 for
+// an "error" that is no whole number); a reply without "error" gives 0, and
+// -1 one without "content". A null list gives -1; on a failure before the
+// entries are read count is 0 and entries null.
 RZCGI_API int RZCGIGetRecordStatus(RZCGIHandle handle, RecordStatusList* list);

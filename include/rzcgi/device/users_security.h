@@ -30,11 +30,13 @@ struct SecureTime {
     int32_t millisecond;  // 0 to 999
 };
 
-// The device's salt and login delay ("g.secure.ability").
+// The device's salt and login delay ("g.secure.ability"). The unlock time is
+// a SecureTime, a plain record of the base library's date-time fields: that
+// time class itself is not part of the public headers.
 struct SecureAbility {
     int32_t delay;          // "Delaytime": the device's delay in seconds
     CRZString salt;         // "salt": the device's salt text
-    SecureTime unlockTime;  // local time of the request plus the delay
+    SecureTime unlockTime;  // local time of the request plus the delay (a SecureTime, not the base time class)
 };
 
 // Checks the session's credentials ("get.system.login"). The result is the
@@ -49,9 +51,13 @@ RZCGI_API int RZCGIConfigGetSystemLogin(RZCGIHandle handle, LoginLockInfo* lock)
 // and unlockTime (the local time just before the request plus the delay);
 // an empty one leaves both untouched. -4 for a null record (nothing sent).
 RZCGI_API int RZCGIGetSecureAbility(RZCGIHandle handle, SecureAbility* ability);
+// Children of "authoritylist" one rights read looks at: the rest are ignored.
+#define RZCGI_USER_RIGHTS_MAX 1024u
+
 // Reads the rights of user ("get.user.info") into rights: each entry of the
-// reply's "authoritylist" with a non-empty "authorityname" and "enable" sets
-// rights[name] to true when enable is exactly "true", else false. Entries
-// already in rights that the reply does not name are kept. -4 for a null
+// reply's "authoritylist" (its first RZCGI_USER_RIGHTS_MAX children) with a
+// non-empty "authorityname" and "enable" sets rights[name] to true when
+// enable is exactly "true", else false. Entries already in rights that the
+// reply does not name are kept. -4 for a null
 // user or rights (nothing sent); -1 without "authoritylist".
 RZCGI_API int RZCGIGetUserInfo(RZCGIHandle handle, const char* user, std::map<std::string, bool>* rights);

@@ -47,11 +47,15 @@ RZCGI_API int RZCGIConfigGetGatheringDetectSchedule(RZCGIHandle handle, int chan
 RZCGI_API int RZCGIConfigSetGatheringDetectSchedule(RZCGIHandle handle, int channel, ScheduleConfig* schedule);
 // The alarm linkage of the three levels. The reader fills each level the
 // reply holds (a missing one stays cleared) and asks the device for its
-// alarm outputs once for each. The writer sends one level (0 to 2, else -4).
+// alarm outputs once for each; a failed alarm-output request is not reported
+// (that level's alarmOutCount reads 0). The writer sends one level (0 to 2,
+// else -4).
 RZCGI_API int RZCGIConfigGetGatheringDetectLink(RZCGIHandle handle, int channel, LevelEventHandlers* links);
 RZCGI_API int RZCGIConfigSetGatheringDetectLink(RZCGIHandle handle, int channel, int level,
                                                 EventHandlerConfig* config);
 // The single alarm linkage of crowd gathering. A reply without it leaves the
-// record cleared and answers 0.
+// record cleared and answers 0; with it, the device is also asked for its
+// alarm outputs, and a failure of that request is not reported
+// (alarmOutCount reads 0).
 RZCGI_API int RZCGIConfigGetGatheringDetectEventHandler(RZCGIHandle handle, int channel, EventHandlerConfig* config);
 RZCGI_API int RZCGIConfigSetGatheringDetectEventHandler(RZCGIHandle handle, int channel, EventHandlerConfig* config);

@@ -77,7 +77,8 @@ RZCGI_API int RZCGIConfigSetLicencePlateBase(RZCGIHandle handle, int channel, Pl
 
 // The alarm readers clear config, then read the schedule and, when that
 // succeeded, the linkage (which also asks the device for its alarm outputs):
-// three requests. The writers check the schedule first and send nothing
+// three requests. A failed alarm-output request is not reported (the
+// linkage's alarmOutCount then reads 0, alarmOutAvailable stays 0). The writers check the schedule first and send nothing
 // when a period does not start before it ends (-4; a disabled period from
 // 00:00:00 to 00:00:00 is an unused one and passes), then send the schedule
 // and, when the device took it, the linkage. channel is 0-based. Beyond the

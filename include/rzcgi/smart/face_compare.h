@@ -43,6 +43,7 @@ struct FaceCompareConfig {
 // (which also asks the device for its alarm outputs): four requests, the
 // first failure ends the read. channel is 0-based. Beyond the usual codes:
 // -4 for a negative channel or a null config (nothing sent).
+// A failed alarm-output request is not reported (alarmOutCount reads 0).
 RZCGI_API int RZCGIConfigGetFaceCompare(RZCGIHandle handle, int channel, FaceCompareConfig* config);
 // Checks the schedule (a period that does not start before it ends gives -4
 // and nothing at all is sent; a disabled period from 00:00:00 to 00:00:00

@@ -75,7 +75,7 @@ struct FaceStreamConfig {
 
 // State of the face detection stream. Channel n (1 to 64) is bit n-1.
 struct FaceStreamState {
-    float usage;       // detection load, the device's percentage as a number (35 for "35%")
+    float usage;       // detection load, the device's percentage as a number (35 for "35%" and for "35")
     uint64_t avok;     // channels whose video detection works
     uint64_t avFail;   // channels whose video detection fails
     uint64_t imgok;    // channels whose picture detection works

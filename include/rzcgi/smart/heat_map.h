@@ -36,12 +36,12 @@ struct HeatmapArea {
 
 // Heat-map setting of a channel.
 struct HeatmapConfig {
-    uint32_t enabled;                         // 1 when the heat map is on, else 0
+    uint32_t enabled;                         // 1 when the heat map is on, else 0; any non-zero value sends "true"
     HeatmapItem sensitivity;                  // sensitivity
     HeatmapItem background;                   // background
     HeatmapItem minobject;                    // minimum object
     HeatmapItem scenechange;                  // scene change
-    uint32_t objectracking;                   // 1 when object tracking is on, else 0
+    uint32_t objectracking;                   // 1 when object tracking is on, else 0; any non-zero value sends "true"
     HeatmapArea areas[RZCGI_HEATMAP_AREAS];   // areas 1 to 8 in order
     ScheduleConfig schedule;                  // when the heat map runs
 };

@@ -109,7 +109,9 @@ RZCGI_API int RZCGIConfigGetPeopleCountingSchedule(RZCGIHandle handle, int chann
 RZCGI_API int RZCGIConfigSetPeopleCountingSchedule(RZCGIHandle handle, int channel, ScheduleConfig* schedule);
 // The alarm linkage of the three levels. The reader fills each level the
 // reply holds (a missing one stays cleared) and asks the device for its
-// alarm outputs once for each. The writer sends one level (0 to 2, else -4).
+// alarm outputs once for each; a failed alarm-output request is not reported
+// (that level's alarmOutCount reads 0). The writer sends one level (0 to 2,
+// else -4).
 RZCGI_API int RZCGIConfigGetPeopleCountingLink(RZCGIHandle handle, int channel, LevelEventHandlers* links);
 RZCGI_API int RZCGIConfigSetPeopleCountingLink(RZCGIHandle handle, int channel, int level,
                                                EventHandlerConfig* config);
@@ -119,7 +121,9 @@ RZCGI_API int RZCGIConfigSetPeopleCountingLink(RZCGIHandle handle, int channel, 
 RZCGI_API int RZCGIConfigGetPeopleCountingOsd(RZCGIHandle handle, int channel, CountingOsd* osd);
 RZCGI_API int RZCGIConfigSetPeopleCountingOsd(RZCGIHandle handle, int channel, uint8_t zeroflag, CountingOsd* osd);
 // The single alarm linkage of people counting. A reply without it leaves the
-// record cleared and answers 0.
+// record cleared and answers 0; with it, the device is also asked for its
+// alarm outputs, and a failure of that request is not reported
+// (alarmOutCount reads 0).
 RZCGI_API int RZCGIConfigGetPeopleCountingEventHandler(RZCGIHandle handle, int channel, EventHandlerConfig* config);
 RZCGI_API int RZCGIConfigSetPeopleCountingEventHandler(RZCGIHandle handle, int channel, EventHandlerConfig* config);
 
@@ -128,5 +132,5 @@ RZCGI_API int RZCGIConfigSetPeopleCountingEventHandler(RZCGIHandle handle, int c
 // "type" and the "data" elements of its "datalist" (up to the first other
 // element or the first "data" without "id", "innum" or "outnum"). -4 for a
 // null query or data; -1 for a reply that is no XML or lacks "type" or
-// "datalist".
+// "datalist" (a reply with "type" but no "datalist" still fills type).
 RZCGI_API int RZCGIGetPeopleFlowCounting(RZCGIHandle handle, PeopleFlowQuery* query, PeopleFlowData* data);

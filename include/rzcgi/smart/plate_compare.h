@@ -33,7 +33,7 @@ struct PlateCompareConfig {
 // a null config (nothing sent); -1 for a reply without "lprcmp" (enabled
 // then stays filled).
 RZCGI_API int RZCGIConfigGetLicencePlateCompareBase(RZCGIHandle handle, PlateCompareConfig* config);
-// Sends the switch ("true" for a value of 1 or more) and the ids, as read,
+// Sends the switch ("true" for any value but 0) and the ids, as read,
 // of the first count entries whose en is non-zero; names are not sent.
 // Beyond the usual codes: -4 for a null config (nothing sent).
 RZCGI_API int RZCGIConfigSetLicencePlateCompareBase(RZCGIHandle handle, PlateCompareConfig* config);
