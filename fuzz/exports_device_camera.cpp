@@ -164,6 +164,12 @@ void FillTexts(Args& args, T& record) {
 
 bool NothingSent() { return fuzzing::Sent().empty(); }
 
+// At the end of a run: every request it sent is a well-formed document, so
+// whatever caller text went into it was escaped (and a JSON one is UTF-8).
+struct RequestsChecked {
+    ~RequestsChecked() { fuzzing::CheckRequests(); }
+};
+
 struct Free {
     void operator()(void* p) const { std::free(p); }
 };
@@ -229,6 +235,7 @@ void RunClearingReader(RZCGIHandle handle, int (*get)(RZCGIHandle, T*)) {
 // ---- Status, network and memory card -------------------------------------------
 
 FUZZ_EXPORT(RZCGIIOTConfigGetDeviceStatus) {
+    const RequestsChecked checked;
     fuzzing::Record<DeviceStatus> status;
     const int rc = RZCGIIOTConfigGetDeviceStatus(handle, status.get());
     status.CheckTexts();
@@ -239,6 +246,7 @@ FUZZ_EXPORT(RZCGIIOTConfigGetDeviceStatus) {
 }
 
 FUZZ_EXPORT(RZCGIIOTConfigSetDeviceNetwork) {
+    const RequestsChecked checked;
     RunSetter<NetworkConfig>(handle, args, RZCGIIOTConfigSetDeviceNetwork, [&](NetworkConfig& c) {
         c.idhcp = args.Byte();
         FillTexts(args, c);
@@ -246,6 +254,7 @@ FUZZ_EXPORT(RZCGIIOTConfigSetDeviceNetwork) {
 }
 
 FUZZ_EXPORT(RZCGIIOTConfigGetDeviceNetwork) {
+    const RequestsChecked checked;
     // Not cleared: a field the reply does not fill keeps the caller's text.
     fuzzing::Record<NetworkConfig> config;
     FillTexts(args, *config);
@@ -255,6 +264,7 @@ FUZZ_EXPORT(RZCGIIOTConfigGetDeviceNetwork) {
 }
 
 FUZZ_EXPORT(RZCGIIOTConfigDeviceTFCardFormat) {
+    const RequestsChecked checked;
     RunSetter<TfCardInfo>(handle, args, RZCGIIOTConfigDeviceTFCardFormat, [&](TfCardInfo& c) {
         c.diskid = args.I32();
         FillTexts(args, c);
@@ -264,38 +274,46 @@ FUZZ_EXPORT(RZCGIIOTConfigDeviceTFCardFormat) {
 // ---- Switches, volume and time -------------------------------------------------
 
 FUZZ_EXPORT(RZCGIIOTConfigGetDeviceAudioVolume) {
+    const RequestsChecked checked;
     fuzzing::Record<AudioVolumeConfig> volume;
     const int rc = RZCGIIOTConfigGetDeviceAudioVolume(handle, volume.get());
     if (rc != 0) FUZZ_CHECK(AllZero(*volume));
 }
 
 FUZZ_EXPORT(RZCGIIOTConfigSetDeviceAudioVolume) {
+    const RequestsChecked checked;
     RunSetter<AudioVolumeConfig>(handle, args, RZCGIIOTConfigSetDeviceAudioVolume,
                                  [&](AudioVolumeConfig& v) { v = {args.I32(), args.I32(), args.I32()}; });
 }
 
 FUZZ_EXPORT(RZCGIIOTConfigSetDeviceVideoSwitch) {
+    const RequestsChecked checked;
     RunSetter<SwitchState>(handle, args, RZCGIIOTConfigSetDeviceVideoSwitch, [&](SwitchState& s) { FillTexts(args, s); });
 }
 
 FUZZ_EXPORT(RZCGIIOTConfigSetDeviceShapeMirror) {
+    const RequestsChecked checked;
     RunSetter<SwitchState>(handle, args, RZCGIIOTConfigSetDeviceShapeMirror, [&](SwitchState& s) { FillTexts(args, s); });
 }
 
 FUZZ_EXPORT(RZCGIIOTConfigSetDeviceIndicatorled) {
+    const RequestsChecked checked;
     RunSetter<SwitchState>(handle, args, RZCGIIOTConfigSetDeviceIndicatorled,
                            [&](SwitchState& s) { FillTexts(args, s); });
 }
 
 FUZZ_EXPORT(RZCGIIOTConfigSetDeviceIRMode) {
+    const RequestsChecked checked;
     RunSetter<SwitchState>(handle, args, RZCGIIOTConfigSetDeviceIRMode, [&](SwitchState& s) { FillTexts(args, s); });
 }
 
 FUZZ_EXPORT(RZCGIIOTConfigSetDeviceTime) {
+    const RequestsChecked checked;
     RunSetter<TimeConfig>(handle, args, RZCGIIOTConfigSetDeviceTime, [&](TimeConfig& t) { FillTexts(args, t); });
 }
 
 FUZZ_EXPORT(RZCGIIOTConfigGetSummerTime) {
+    const RequestsChecked checked;
     fuzzing::Record<SummerTime> summer;
     const int rc = RZCGIIOTConfigGetSummerTime(handle, summer.get());
     if (rc != 0) FUZZ_CHECK(AllZero(*summer));
@@ -304,6 +322,7 @@ FUZZ_EXPORT(RZCGIIOTConfigGetSummerTime) {
 }
 
 FUZZ_EXPORT(RZCGIIOTConfigSetSummerTime) {
+    const RequestsChecked checked;
     RunSetter<SummerTime>(handle, args, RZCGIIOTConfigSetSummerTime, [&](SummerTime& s) {
         s.enabled = args.Byte();
         FillTexts(args, s);
@@ -315,6 +334,7 @@ FUZZ_EXPORT(RZCGIIOTConfigSetSummerTime) {
 // ---- Verification code ---------------------------------------------------------
 
 FUZZ_EXPORT(RZCGIIOTConfigSetDeviceVerifycode) {
+    const RequestsChecked checked;
     fuzzing::Record<VerifyCodeChange> change;
     FillTexts(args, *change);
     change->aespwd = std::string(args.Byte() % 8, '<').c_str();
@@ -329,10 +349,12 @@ FUZZ_EXPORT(RZCGIIOTConfigSetDeviceVerifycode) {
 // ---- Alarms --------------------------------------------------------------------
 
 FUZZ_EXPORT(RZCGIIOTConfigGetDeviceMoveDetection) {
+    const RequestsChecked checked;
     RunClearingReader<MotionAlarmConfig>(handle, RZCGIIOTConfigGetDeviceMoveDetection);
 }
 
 FUZZ_EXPORT(RZCGIIOTConfigSetDeviceMoveDetection) {
+    const RequestsChecked checked;
     RunSetter<MotionAlarmConfig>(handle, args, RZCGIIOTConfigSetDeviceMoveDetection, [&](MotionAlarmConfig& c) {
         c = {args.I32(), args.I32(), args.I32(), args.I32(), args.I32(), args.I32(), args.I32(), args.I32(), {}};
         FillTexts(args, c);
@@ -340,10 +362,12 @@ FUZZ_EXPORT(RZCGIIOTConfigSetDeviceMoveDetection) {
 }
 
 FUZZ_EXPORT(RZCGIIOTConfigGetDeviceCryDetection) {
+    const RequestsChecked checked;
     RunClearingReader<CryAlarmConfig>(handle, RZCGIIOTConfigGetDeviceCryDetection);
 }
 
 FUZZ_EXPORT(RZCGIIOTConfigSetDeviceCryDetection) {
+    const RequestsChecked checked;
     RunSetter<CryAlarmConfig>(handle, args, RZCGIIOTConfigSetDeviceCryDetection, [&](CryAlarmConfig& c) {
         c.id = args.I32(), c.enabled = args.I32(), c.sensitivity = args.I32(), c.interval = args.I32();
         FillWeek(args, c.schedule);
@@ -351,6 +375,7 @@ FUZZ_EXPORT(RZCGIIOTConfigSetDeviceCryDetection) {
 }
 
 FUZZ_EXPORT(RZCGIIOTConfigGetDeviceHumanTrace) {
+    const RequestsChecked checked;
     const uint8_t before = args.Byte();
     uint8_t enabled = before;
     const int rc = RZCGIIOTConfigGetDeviceHumanTrace(handle, &enabled);
@@ -359,12 +384,14 @@ FUZZ_EXPORT(RZCGIIOTConfigGetDeviceHumanTrace) {
 }
 
 FUZZ_EXPORT(RZCGIIOTConfigSetDeviceHumanTrace) {
+    const RequestsChecked checked;
     RunSetter<uint8_t>(handle, args, RZCGIIOTConfigSetDeviceHumanTrace, [&](uint8_t& e) { e = args.Byte(); });
 }
 
 // ---- Recording plan ------------------------------------------------------------
 
 FUZZ_EXPORT(RZCGIIOTConfigGetRecordPlan) {
+    const RequestsChecked checked;
     fuzzing::Record<RecordPlan> plan;
     const int rc = RZCGIIOTConfigGetRecordPlan(handle, plan.get());
     if (rc != 0) FUZZ_CHECK(AllZero(*plan));
@@ -378,6 +405,7 @@ FUZZ_EXPORT(RZCGIIOTConfigGetRecordPlan) {
 }
 
 FUZZ_EXPORT(RZCGIIOTConfigSetRecordPlan) {
+    const RequestsChecked checked;
     RunSetter<RecordPlan>(handle, args, RZCGIIOTConfigSetRecordPlan, [&](RecordPlan& p) {
         p.channelId = args.I32(), p.prerecord = args.I32(), p.redundancy = args.Byte(), p.packetlength = args.I32();
         FillText(args, p.recordstream), FillText(args, p.recordcontrol);
@@ -387,9 +415,13 @@ FUZZ_EXPORT(RZCGIIOTConfigSetRecordPlan) {
 
 // ---- App push ------------------------------------------------------------------
 
-FUZZ_EXPORT(RZCGIIOTConfigGetAppPush) { RunClearingReader<ThirdPartyPush>(handle, RZCGIIOTConfigGetAppPush); }
+FUZZ_EXPORT(RZCGIIOTConfigGetAppPush) {
+    const RequestsChecked checked;
+    RunClearingReader<ThirdPartyPush>(handle, RZCGIIOTConfigGetAppPush);
+}
 
 FUZZ_EXPORT(RZCGIIOTConfigSetAppPush) {
+    const RequestsChecked checked;
     RunSetter<ThirdPartyPush>(handle, args, RZCGIIOTConfigSetAppPush, [&](ThirdPartyPush& p) {
         p.pushenable = args.I32(), p.thirdpartytype = args.I32(), p.uploadtype = args.I32();
         for (int32_t& e : p.eventtype) e = static_cast<int8_t>(args.Byte());
@@ -402,6 +434,7 @@ FUZZ_EXPORT(RZCGIIOTConfigSetAppPush) {
 // ---- Presets and ability -------------------------------------------------------
 
 FUZZ_EXPORT(RZCGIConfigGetIOTPresetList) {
+    const RequestsChecked checked;
     fuzzing::Record<PresetArray> presets;
     const int rc = RZCGIConfigGetIOTPresetList(handle, presets->at);
     if (rc == -4) return;
@@ -410,6 +443,7 @@ FUZZ_EXPORT(RZCGIConfigGetIOTPresetList) {
 }
 
 FUZZ_EXPORT(RZCGIConfigIOTPresetGoto) {
+    const RequestsChecked checked;
     RunSetter<PresetInfo>(handle, args, RZCGIConfigIOTPresetGoto, [&](PresetInfo& p) {
         p.presetid = args.I32();
         FillText(args, p.name);
@@ -417,6 +451,7 @@ FUZZ_EXPORT(RZCGIConfigIOTPresetGoto) {
 }
 
 FUZZ_EXPORT(RZCGIIOTGetDeviceAbility) {
+    const RequestsChecked checked;
     const uint8_t before = args.Byte();
     uint8_t ability = before;
     const int rc = RZCGIIOTGetDeviceAbility(handle, &ability);
@@ -441,16 +476,27 @@ void RunTextRead(RZCGIHandle handle, Args& args, int (*read)(RZCGIHandle, char*)
 
 }  // namespace
 
-FUZZ_EXPORT(RZCGIConfigGetIOTQRCode) { RunTextRead(handle, args, RZCGIConfigGetIOTQRCode); }
+FUZZ_EXPORT(RZCGIConfigGetIOTQRCode) {
+    const RequestsChecked checked;
+    RunTextRead(handle, args, RZCGIConfigGetIOTQRCode);
+}
 
-FUZZ_EXPORT(RZAPIRZCGIConfigGetCloudUpdateStatus) { RunTextRead(handle, args, RZAPIRZCGIConfigGetCloudUpdateStatus); }
+FUZZ_EXPORT(RZAPIRZCGIConfigGetCloudUpdateStatus) {
+    const RequestsChecked checked;
+    RunTextRead(handle, args, RZAPIRZCGIConfigGetCloudUpdateStatus);
+}
 
 FUZZ_EXPORT(RZAPIRZCGIConfigGetCloudUpdateProcess) {
+    const RequestsChecked checked;
     RunTextRead(handle, args, RZAPIRZCGIConfigGetCloudUpdateProcess);
 }
 
 FUZZ_EXPORT(RZAPIRZCGIConfigGetCloudUpdateVersion) {
+    const RequestsChecked checked;
     RunTextRead(handle, args, RZAPIRZCGIConfigGetCloudUpdateVersion);
 }
 
-FUZZ_EXPORT(RZAPIRZCGIConfigGetCloudUpgrade) { RZAPIRZCGIConfigGetCloudUpgrade(handle); }
+FUZZ_EXPORT(RZAPIRZCGIConfigGetCloudUpgrade) {
+    const RequestsChecked checked;
+    RZAPIRZCGIConfigGetCloudUpgrade(handle);
+}

@@ -86,6 +86,12 @@ void FillTexts(Args& args, T& record) {
 
 bool NothingSent() { return fuzzing::Sent().empty(); }
 
+// At the end of a run: every request it sent is a well-formed document, so
+// whatever caller text went into it was escaped (and a JSON one is UTF-8).
+struct RequestsChecked {
+    ~RequestsChecked() { fuzzing::CheckRequests(); }
+};
+
 struct Free {
     void operator()(void* p) const { std::free(p); }
 };
@@ -137,6 +143,7 @@ CGITime TimeFromArgs(Args& args) {
 // ---- Media search and motion detection -------------------------------------------
 
 FUZZ_EXPORT(RZCGIMediaSearch) {
+    const RequestsChecked checked;
     fuzzing::Record<FileSearchRequest> request;
     request->fileType = args.Byte() % 4;
     request->occurrenceMask = args.Byte();
@@ -167,6 +174,7 @@ FUZZ_EXPORT(RZCGIMediaSearch) {
 }
 
 FUZZ_EXPORT(RZCGIConfigGetMotionDetection) {
+    const RequestsChecked checked;
     const uint32_t channel = args.Flag() ? args.U32() : args.Byte() % 8;
     fuzzing::Record<MotionDetectionConfig> config;
     const auto before = CopyOf(*config);
@@ -183,6 +191,7 @@ FUZZ_EXPORT(RZCGIConfigGetMotionDetection) {
 }
 
 FUZZ_EXPORT(RZCGIConfigSetMotionDetection) {
+    const RequestsChecked checked;
     const uint32_t channel = args.Flag() ? args.U32() : args.Byte() % 8;
     fuzzing::Record<MotionDetectionConfig> config;
     config->enabled = args.U32();
@@ -196,6 +205,7 @@ FUZZ_EXPORT(RZCGIConfigSetMotionDetection) {
 // ---- Storage and RAID ----------------------------------------------------------
 
 FUZZ_EXPORT(RZCGIConfigGetHDD) {
+    const RequestsChecked checked;
     fuzzing::Record<HddList> list;
     RZCGIConfigGetHDD(handle, list.get());
     FUZZ_CHECK(list->count <= RZCGI_HDD_MAX);
@@ -205,6 +215,7 @@ FUZZ_EXPORT(RZCGIConfigGetHDD) {
 }
 
 FUZZ_EXPORT(RZCGIConfigGetHDDVersionRaid) {
+    const RequestsChecked checked;
     fuzzing::Record<RaidList> list;
     RZCGIConfigGetHDDVersionRaid(handle, list.get());
     FUZZ_CHECK(list->count <= RZCGI_RAID_MAX);
@@ -213,6 +224,7 @@ FUZZ_EXPORT(RZCGIConfigGetHDDVersionRaid) {
 }
 
 FUZZ_EXPORT(RZCGIConfigSetHDDSpare) {
+    const RequestsChecked checked;
     const int index = args.Flag() ? INT32_MAX : static_cast<int8_t>(args.Byte());
     const uint32_t operation = args.U32();
     const int rc = RZCGIConfigSetHDDSpare(handle, index, operation);
@@ -220,17 +232,23 @@ FUZZ_EXPORT(RZCGIConfigSetHDDSpare) {
 }
 
 FUZZ_EXPORT(RZCGIConfigSetRaidCreate) {
+    const RequestsChecked checked;
     const int raidType = args.Flag() ? INT32_MAX : static_cast<int8_t>(args.Byte());
     RZCGIConfigSetRaidCreate(handle, raidType, args.U32());
 }
 
-FUZZ_EXPORT(RZCGIConfigSetRaidQuickCreate) { RZCGIConfigSetRaidQuickCreate(handle); }
+FUZZ_EXPORT(RZCGIConfigSetRaidQuickCreate) {
+    const RequestsChecked checked;
+    RZCGIConfigSetRaidQuickCreate(handle);
+}
 
 FUZZ_EXPORT(RZCGIConfigSetRaidDelete) {
+    const RequestsChecked checked;
     RZCGIConfigSetRaidDelete(handle, args.Flag() ? INT32_MAX : static_cast<int8_t>(args.Byte()));
 }
 
 FUZZ_EXPORT(RZCGIConfigGetRaidStatus) {
+    const RequestsChecked checked;
     const uint32_t statusBefore = args.U32(), resultBefore = args.U32();
     uint32_t status = statusBefore, result = resultBefore;
     const int rc = RZCGIConfigGetRaidStatus(handle, &status, &result);
@@ -240,6 +258,7 @@ FUZZ_EXPORT(RZCGIConfigGetRaidStatus) {
 // ---- Recording calendar and status ---------------------------------------------
 
 FUZZ_EXPORT(RZCGIConfigGetRecordSearch) {
+    const RequestsChecked checked;
     fuzzing::Record<RecordCalendar> calendar;
     calendar->channels = args.U64();
     calendar->stream = args.Flag() ? RZCGI_RECORD_STREAM_ALL : args.Byte() % 4;
@@ -252,6 +271,7 @@ FUZZ_EXPORT(RZCGIConfigGetRecordSearch) {
 }
 
 FUZZ_EXPORT(RZCGIGetAVDaysInMonth) {
+    const RequestsChecked checked;
     fuzzing::Record<AvDaysQuery> query;
     query->year = args.I32();
     query->month = args.I32();
@@ -271,6 +291,7 @@ FUZZ_EXPORT(RZCGIGetAVDaysInMonth) {
 }
 
 FUZZ_EXPORT(RZCGIGetRecordStatus) {
+    const RequestsChecked checked;
     fuzzing::Record<RecordStatusList> list;
     // A second read makes an array of its own; the first stays valid.
     const int reads = 1 + args.Flag();
@@ -278,9 +299,11 @@ FUZZ_EXPORT(RZCGIGetRecordStatus) {
     uint32_t firstCount = 0;
     int32_t firstSum = 0;
     for (int read = 0; read < reads; ++read) {
-        const int rc = RZCGIGetRecordStatus(handle, list.get());
-        if (rc != 0) FUZZ_CHECK(list->count == 0 && !list->entries);
+        // The entries are kept also when the device refuses: a count always
+        // has its array, and none without.
+        RZCGIGetRecordStatus(handle, list.get());
         FUZZ_CHECK((list->count == 0) == (list->entries == nullptr));
+        FUZZ_CHECK(list->count <= RZCGI_RECORD_STATUS_MAX);
         int32_t sum = 0;
         for (uint32_t i = 0; i < list->count; ++i) sum ^= list->entries[i].id ^ list->entries[i].redundancy;
         if (read == 0) {
@@ -297,6 +320,7 @@ FUZZ_EXPORT(RZCGIGetRecordStatus) {
 // ---- Encoding and audio --------------------------------------------------------
 
 FUZZ_EXPORT(RZCGIConfigGetAllChannelType) {
+    const RequestsChecked checked;
     fuzzing::Record<ChannelTypeList> list;
     RZCGIConfigGetAllChannelType(handle, list.get());
     FUZZ_CHECK(list->count <= RZCGI_CHANNEL_TYPE_MAX);
@@ -305,6 +329,7 @@ FUZZ_EXPORT(RZCGIConfigGetAllChannelType) {
 }
 
 FUZZ_EXPORT(RZCGIConfigGetCoaxAudio) {
+    const RequestsChecked checked;
     const int channel = args.Flag() ? INT32_MAX : static_cast<int8_t>(args.Byte());
     fuzzing::Record<CoaxAudioConfig> config;
     const auto before = CopyOf(*config);
@@ -317,6 +342,7 @@ FUZZ_EXPORT(RZCGIConfigGetCoaxAudio) {
 }
 
 FUZZ_EXPORT(RZCGIConfigSetCoaxAudio) {
+    const RequestsChecked checked;
     const int channel = args.Flag() ? INT32_MAX : static_cast<int8_t>(args.Byte());
     fuzzing::Record<CoaxAudioConfig> config;
     config->source = args.U32();
@@ -327,6 +353,7 @@ FUZZ_EXPORT(RZCGIConfigSetCoaxAudio) {
 }
 
 FUZZ_EXPORT(RZCGIGetMJPEGBitrateList) {
+    const RequestsChecked checked;
     fuzzing::Record<MjpegBitrateQuery> query;
     query->channel = args.U32();
     query->stream = args.U32();
@@ -339,6 +366,7 @@ FUZZ_EXPORT(RZCGIGetMJPEGBitrateList) {
 }
 
 FUZZ_EXPORT(RZCGIGetMJPEGBitrateListM) {
+    const RequestsChecked checked;
     const int channel = args.Flag() ? INT32_MAX : static_cast<int8_t>(args.Byte());
     fuzzing::Record<MjpegBitrateTable> table;
     table->capacity = static_cast<int32_t>(args.Byte() % 6) - 1;
@@ -353,6 +381,7 @@ FUZZ_EXPORT(RZCGIGetMJPEGBitrateListM) {
 }
 
 FUZZ_EXPORT(RZCGIGetVideoInfo) {
+    const RequestsChecked checked;
     const int channel = args.Flag() ? INT32_MAX : static_cast<int8_t>(args.Byte());
     const uint32_t stream = args.Byte() % 5;
     fuzzing::Record<VideoInfo> info;
@@ -363,12 +392,14 @@ FUZZ_EXPORT(RZCGIGetVideoInfo) {
 }
 
 FUZZ_EXPORT(RZCGIGetOutPutVolumn) {
+    const RequestsChecked checked;
     fuzzing::Record<OutputVolumeConfig> config;
     RZCGIGetOutPutVolumn(handle, config.get());
     config.CheckTexts();
 }
 
 FUZZ_EXPORT(RZCGISetOutPutVolumn) {
+    const RequestsChecked checked;
     fuzzing::Record<OutputVolumeConfig> config;
     FillTexts(args, *config);
     const auto before = CopyOf(*config);

@@ -61,6 +61,12 @@ std::vector<int32_t> Ids(Args& args) {
 
 bool NothingSent() { return fuzzing::Sent().empty(); }
 
+// At the end of a run: every request it sent is a well-formed document, so
+// whatever caller text went into it was escaped (and a JSON one is UTF-8).
+struct RequestsChecked {
+    ~RequestsChecked() { fuzzing::CheckRequests(); }
+};
+
 // A picture record to send: person texts and 0 to 7 picture bytes (or a null
 // picture with a length, which cannot be encoded).
 struct PictureToSend {
@@ -160,6 +166,7 @@ bool SameTask(const FaceTask& a, const FaceTask& b) {
 // ---- Picture queries -----------------------------------------------------------
 
 FUZZ_EXPORT(RZCGIGetHandleForPictureQuery) {
+    const RequestsChecked checked;
     fuzzing::Record<FacePicQuery> query;
     query->dbid = args.I32();
     query->facename = Text(args);
@@ -176,6 +183,7 @@ FUZZ_EXPORT(RZCGIGetHandleForPictureQuery) {
 }
 
 FUZZ_EXPORT(RZCGIQueryPictureByHandle) {
+    const RequestsChecked checked;
     FacePicPageRequest request;
     request.handleid = args.Flag() ? std::string() : Text(args) + "h";
     request.offset = args.I32();
@@ -206,6 +214,7 @@ FUZZ_EXPORT(RZCGIQueryPictureByHandle) {
 }
 
 FUZZ_EXPORT(RZCGIQureyPictureById) {
+    const RequestsChecked checked;
     std::vector<int32_t> ids = Ids(args);
     const bool empty = ids.empty();
     std::vector<FacePicData> out(args.Byte() % 3);
@@ -221,6 +230,7 @@ FUZZ_EXPORT(RZCGIQureyPictureById) {
 // ---- Picture changes -----------------------------------------------------------
 
 FUZZ_EXPORT(RZCGIAddFacePicture) {
+    const RequestsChecked checked;
     const int32_t database = args.I32();
     PictureToSend sent(args);
     const FacePicInfo before = *sent.info;
@@ -229,6 +239,7 @@ FUZZ_EXPORT(RZCGIAddFacePicture) {
 }
 
 FUZZ_EXPORT(ModifyFacePictureInfo) {
+    const RequestsChecked checked;
     const int32_t database = args.I32();
     PictureToSend sent(args);
     const FacePicInfo before = *sent.info;
@@ -237,6 +248,7 @@ FUZZ_EXPORT(ModifyFacePictureInfo) {
 }
 
 FUZZ_EXPORT(ModifyFacePicture) {
+    const RequestsChecked checked;
     const int32_t database = args.I32();
     PictureToSend sent(args);
     const FacePicInfo before = *sent.info;
@@ -245,6 +257,7 @@ FUZZ_EXPORT(ModifyFacePicture) {
 }
 
 FUZZ_EXPORT(RZCGIDelFacePicture) {
+    const RequestsChecked checked;
     std::vector<int32_t> ids = Ids(args);
     const bool empty = ids.empty();
     const int rc = RZCGIDelFacePicture(handle, std::move(ids));
@@ -252,6 +265,7 @@ FUZZ_EXPORT(RZCGIDelFacePicture) {
 }
 
 FUZZ_EXPORT(RZCGIManualModel) {
+    const RequestsChecked checked;
     std::vector<int32_t> ids = Ids(args);
     const bool empty = ids.empty();
     const int rc = RZCGIManualModel(handle, std::move(ids));
@@ -259,6 +273,7 @@ FUZZ_EXPORT(RZCGIManualModel) {
 }
 
 FUZZ_EXPORT(RZCGICopytToForPicture) {
+    const RequestsChecked checked;
     std::string queryHandle = Text(args);
     const int32_t source = args.I32();
     std::vector<int32_t> targets = Ids(args);
@@ -271,6 +286,7 @@ FUZZ_EXPORT(RZCGICopytToForPicture) {
 // ---- Face databases ------------------------------------------------------------
 
 FUZZ_EXPORT(RZCGIGetFaceList) {
+    const RequestsChecked checked;
     std::vector<FaceDbInfo> out(args.Byte() % 3);
     for (FaceDbInfo& info : out) FillDatabase(args, info);
     const int rc = RZCGIGetFaceList(handle, &out);
@@ -279,6 +295,7 @@ FUZZ_EXPORT(RZCGIGetFaceList) {
 }
 
 FUZZ_EXPORT(RZCGIAddFaceList) {
+    const RequestsChecked checked;
     fuzzing::Record<FaceDbInfo> info;
     FillDatabase(args, *info);
     const FaceDbInfo before = *info;
@@ -288,6 +305,7 @@ FUZZ_EXPORT(RZCGIAddFaceList) {
 }
 
 FUZZ_EXPORT(RZCGIModifyFaceList) {
+    const RequestsChecked checked;
     fuzzing::Record<FaceDbInfo> info;
     FillDatabase(args, *info);
     const FaceDbInfo before = *info;
@@ -296,6 +314,7 @@ FUZZ_EXPORT(RZCGIModifyFaceList) {
 }
 
 FUZZ_EXPORT(ModifyFaceList) {
+    const RequestsChecked checked;
     fuzzing::Record<FaceDbInfo> info;
     FillDatabase(args, *info);
     const FaceDbInfo before = *info;
@@ -304,6 +323,7 @@ FUZZ_EXPORT(ModifyFaceList) {
 }
 
 FUZZ_EXPORT(RZCGIDelFaceList) {
+    const RequestsChecked checked;
     std::vector<int32_t> ids = Ids(args);
     const bool empty = ids.empty();
     const int rc = RZCGIDelFaceList(handle, std::move(ids));
@@ -313,6 +333,7 @@ FUZZ_EXPORT(RZCGIDelFaceList) {
 // ---- Face comparison tasks -----------------------------------------------------
 
 FUZZ_EXPORT(RZCGIGetFaceTask) {
+    const RequestsChecked checked;
     const int32_t channel = args.Channel();
     fuzzing::Record<FaceTaskList> list;
     list->count = args.I32();
@@ -330,6 +351,7 @@ FUZZ_EXPORT(RZCGIGetFaceTask) {
 }
 
 FUZZ_EXPORT(RZCGIAddFaceTask) {
+    const RequestsChecked checked;
     const int32_t channel = args.Channel();
     FaceTask task = TaskFromArgs(args);
     FaceTask before = task;
@@ -340,6 +362,7 @@ FUZZ_EXPORT(RZCGIAddFaceTask) {
 }
 
 FUZZ_EXPORT(RZCGIModifyFaceTask) {
+    const RequestsChecked checked;
     const int32_t channel = args.Channel();
     const FaceTask task = TaskFromArgs(args);
     const FaceTask before = task;
@@ -348,6 +371,7 @@ FUZZ_EXPORT(RZCGIModifyFaceTask) {
 }
 
 FUZZ_EXPORT(ModifyFaceTask) {
+    const RequestsChecked checked;
     const int32_t channel = args.Channel();
     const FaceTask task = TaskFromArgs(args);
     const FaceTask before = task;
@@ -356,11 +380,13 @@ FUZZ_EXPORT(ModifyFaceTask) {
 }
 
 FUZZ_EXPORT(RZCGIDeleteFaceTask) {
+    const RequestsChecked checked;
     const int32_t channel = args.Channel();
     RZCGIDeleteFaceTask(handle, channel, Ids(args));
 }
 
 FUZZ_EXPORT(RZCGICopyToForTask) {
+    const RequestsChecked checked;
     const int32_t channel = args.Channel();
     std::vector<int32_t> targets = Ids(args);
     RZCGICopyToForTask(handle, channel, std::move(targets), Ids(args));

@@ -164,6 +164,12 @@ void FillTexts(Args& args, T& record) {
 
 bool NothingSent() { return fuzzing::Sent().empty(); }
 
+// At the end of a run: every request it sent is a well-formed document, so
+// whatever caller text went into it was escaped (and a JSON one is UTF-8).
+struct RequestsChecked {
+    ~RequestsChecked() { fuzzing::CheckRequests(); }
+};
+
 struct Free {
     void operator()(void* p) const { std::free(p); }
 };
@@ -200,6 +206,7 @@ struct PlateTexts {
 // ---- Plate databases (XML) -----------------------------------------------------
 
 FUZZ_EXPORT(RZCGIConfigGetLicencePlateDatabase) {
+    const RequestsChecked checked;
     fuzzing::Record<PlateDbList> list;
     const int rc = RZCGIConfigGetLicencePlateDatabase(handle, list.get());
     // Cleared first, and left so by a failure.
@@ -209,17 +216,20 @@ FUZZ_EXPORT(RZCGIConfigGetLicencePlateDatabase) {
 }
 
 FUZZ_EXPORT(RZCGIConfigLicencePlateDatabaseAdd) {
+    const RequestsChecked checked;
     const std::string name(args.Byte() % 40, 'n');
     const int rc = RZCGIConfigLicencePlateDatabaseAdd(handle, args.Flag() ? nullptr : name.c_str());
     if (rc == -4) FUZZ_CHECK(NothingSent());
 }
 
 FUZZ_EXPORT(RZCGIConfigLicencePlateDatabaseDelete) {
+    const RequestsChecked checked;
     const int rc = RZCGIConfigLicencePlateDatabaseDelete(handle, static_cast<int8_t>(args.Byte()) % 10);
     if (rc == -4) FUZZ_CHECK(NothingSent());
 }
 
 FUZZ_EXPORT(RZCGIConfigLicencePlateDatabaseModify) {
+    const RequestsChecked checked;
     const int32_t index = static_cast<int8_t>(args.Byte()) % 10;
     const std::string name(args.Byte() % 40, '&');
     const int rc = RZCGIConfigLicencePlateDatabaseModify(handle, index, args.Flag() ? nullptr : name.c_str());
@@ -227,6 +237,7 @@ FUZZ_EXPORT(RZCGIConfigLicencePlateDatabaseModify) {
 }
 
 FUZZ_EXPORT(RZCGIConfigLicencePlateDatabaseLPSearch) {
+    const RequestsChecked checked;
     const int32_t index = static_cast<int8_t>(args.Byte()) % 10;
     PlateText filter;
     FillText(args, filter);
@@ -249,6 +260,7 @@ FUZZ_EXPORT(RZCGIConfigLicencePlateDatabaseLPSearch) {
 }
 
 FUZZ_EXPORT(RZCGIConfigLicencePlateDatabaseLPAdd) {
+    const RequestsChecked checked;
     const int32_t index = static_cast<int8_t>(args.Byte()) % 10;
     PlateTexts texts(args);
     const int rc = RZCGIConfigLicencePlateDatabaseLPAdd(handle, index, args.Flag() ? nullptr : texts.plates.get(),
@@ -257,6 +269,7 @@ FUZZ_EXPORT(RZCGIConfigLicencePlateDatabaseLPAdd) {
 }
 
 FUZZ_EXPORT(RZCGIConfigLicencePlateDatabaseLPDelete) {
+    const RequestsChecked checked;
     const int32_t index = static_cast<int8_t>(args.Byte()) % 10;
     PlateTexts texts(args);
     const int rc = RZCGIConfigLicencePlateDatabaseLPDelete(handle, index, args.Flag() ? nullptr : texts.plates.get(),
@@ -267,6 +280,7 @@ FUZZ_EXPORT(RZCGIConfigLicencePlateDatabaseLPDelete) {
 // ---- Plate messages and pictures (XML) -----------------------------------------
 
 FUZZ_EXPORT(RZCGIGetPlateInfo) {
+    const RequestsChecked checked;
     PlateQuery query{};
     query.maxcnt = args.I32();
     query.chnmsk = std::string(args.Byte() % 8, '1');
@@ -291,6 +305,7 @@ FUZZ_EXPORT(RZCGIGetPlateInfo) {
 }
 
 FUZZ_EXPORT(RZCGIGetPlatePic) {
+    const RequestsChecked checked;
     // A list of 0 to 3 messages as a search left it.
     fuzzing::Record<PlateMsgList> list;
     list->count = static_cast<int32_t>(args.Byte() % 5) - 1;
@@ -331,6 +346,7 @@ FUZZ_EXPORT(RZCGIGetPlatePic) {
 // ---- Plate library (JSON) -------------------------------------------------------
 
 FUZZ_EXPORT(RZCGIOptPlateLib) {
+    const RequestsChecked checked;
     fuzzing::Record<PlateLibItem> item;
     item->operation = args.Byte() % 5;
     item->dbId = args.I32();
@@ -359,6 +375,7 @@ FUZZ_EXPORT(RZCGIOptPlateLib) {
 }
 
 FUZZ_EXPORT(RZCGIGetPlate) {
+    const RequestsChecked checked;
     fuzzing::Record<PlateFilter> filter;
     filter->dbid = args.I32();
     FillText(args, filter->lp);
@@ -385,6 +402,7 @@ FUZZ_EXPORT(RZCGIGetPlate) {
 }
 
 FUZZ_EXPORT(RZCGIAddPlate) {
+    const RequestsChecked checked;
     fuzzing::Record<PlateAddRequest> request;
     request->dbid = args.I32();
     request->num = static_cast<int32_t>(args.Byte() % 8) - 1;
@@ -420,6 +438,7 @@ FUZZ_EXPORT(RZCGIAddPlate) {
 }
 
 FUZZ_EXPORT(RZCGIDelPlate) {
+    const RequestsChecked checked;
     fuzzing::Record<PlateDelRequest> request;
     request->dbid = args.U32();
     request->num = args.Byte() % 8;
@@ -446,6 +465,7 @@ FUZZ_EXPORT(RZCGIDelPlate) {
 }
 
 FUZZ_EXPORT(RZCGIUptPlate) {
+    const RequestsChecked checked;
     fuzzing::Record<PlateEditRequest> request;
     request->id = args.I32();
     request->dbid = args.I32();
@@ -459,6 +479,7 @@ FUZZ_EXPORT(RZCGIUptPlate) {
 // ---- Plate comparison tasks (JSON) ---------------------------------------------
 
 FUZZ_EXPORT(RZCGIOptMonitorTask) {
+    const RequestsChecked checked;
     fuzzing::Record<MonitorTaskRequest> request;
     request->channel = args.U32();
     request->operation = args.Byte() % 3;

@@ -4,26 +4,25 @@ groups: one file per seed in fuzz/corpus/<target>/, each the export's name,
 its argument bytes and its replies (exports.h), built from the replies the
 family tests serve, and the hostile shapes derived from them: HTTP errors,
 a digest challenge, truncated replies, repeated elements, long lists, deep
-nesting, wrong JSON types and huge numbers. Also the dictionary of each
-target, fuzz/dict/<target>.dict: the element, attribute and member names
-of its replies.
+nesting (JSON 30,000 deep for every JSON export; JSON 100,000 deep, JSON
+objects 30,000 deep and XML 10,000 deep for one export of each group), wrong JSON types and huge
+numbers. Also the dictionary of each target, fuzz/dict/<target>.dict: the
+element, attribute and member names of its replies.
 
-    fuzz/seeds_library_device.py [--deep-json]
+    fuzz/seeds_library_device.py
 
---deep-json adds JSON nested 30,000 deep (for a JSON layer that refuses it
-without recursing). Seeds this script did not write are left alone; those
-it writes are replaced.
+Seeds this script did not write (the faults kept, named fault_*) are left
+alone; those it writes (gen_*) are replaced.
 """
 
 import json
 import os
 import re
-import sys
 
 ROOT = os.path.dirname(os.path.abspath(__file__))
 SEPARATOR = b"\n#####\n"
-# libFuzzer's -max_len of scripts/fuzz: longer seeds would be cut.
-MAX_SEED = 32000
+# Seeds stay below the input limit of scripts/fuzz (256 KB).
+MAX_SEED = 250000
 # The long lists and repeated contents: enough to pass every capacity of the
 # records, small enough to keep the corpus light.
 GROWN_SEED = 12000
@@ -570,8 +569,9 @@ def long_list(reply, item):
     return reply[:at + len(marker)] + element * n + reply[at + len(marker):]
 
 
-def hostile(export, deep_json):
-    """(name, replies) of the hostile shapes of the export's first scenario."""
+def hostile(export, deepest):
+    """(name, replies) of the hostile shapes of the export's first scenario;
+    deepest adds the deepest nesting."""
     first = export.scenarios[0]
     reply = first[0]
     rest = first[1:]
@@ -594,8 +594,8 @@ def hostile(export, deep_json):
             out.append(("huge_numbers", [re.sub(r">-?\d+<", ">99999999999999999999<", reply)] + rest))
             out.append(("negative_numbers", [re.sub(r">\d+<", ">-2147483649<", reply)] + rest))
             out.append(("empty_texts", [re.sub(r">[^<>]+</", "></", reply)] + rest))
-        depth = 1500
-        out.append(("deep", [reply.replace("<content>", "<content>" + "<a>" * depth + "</a>" * depth, 1)] + rest))
+        for name, depth in [("deep", 1500)] + ([("deep_10000", 10000)] if deepest else []):
+            out.append((name, [reply.replace("<content>", "<content>" + "<a>" * depth + "</a>" * depth, 1)] + rest))
         out.append(("error_letters", [reply.replace("<error>0</error>", "<error>x</error>")] + rest))
         out.append(("no_envelope", ["<" + reply[:40]]))
     else:
@@ -614,9 +614,12 @@ def hostile(export, deep_json):
             out.append(("padded", ["{" + pad + "," + reply[1:]] + rest))
         depth = 1000
         out.append(("nested", [reply[:-1] + ',"pad":' + "[" * depth + "]" * depth + "}"] + rest))
-        if deep_json:
+        # Nested deeper than the JSON layer accepts, before the envelope's members.
+        for name, depth in [("deep_30000", 30000)] + ([("deep_100000", 100000)] if deepest else []):
+            out.append((name, ['{"pad":' + "[" * depth + "]" * depth + "," + reply[1:]] + rest))
+        if deepest:
             depth = 30000
-            out.append(("deep_json", ['{"pad":' + "[" * depth + "]" * depth + "," + reply[1:]] + rest))
+            out.append(("deep_30000_objects", ['{"pad":' + '{"a":' * depth + "0" + "}" * depth + "," + reply[1:]] + rest))
     return out
 
 
@@ -654,7 +657,6 @@ def seed(export, mode, replies):
 
 
 def main():
-    deep_json = "--deep-json" in sys.argv[1:]
     for target, exports in GROUPS.items():
         folder = os.path.join(ROOT, "corpus", target)
         os.makedirs(folder, exist_ok=True)
@@ -662,6 +664,7 @@ def main():
             if f.startswith("gen_"):
                 os.remove(os.path.join(folder, f))
         written = 0
+        deepest = {"xml", "json"}  # the first export of each format gets the deepest shapes
         for export in exports:
             files = []
             for i, replies in enumerate(export.scenarios):
@@ -670,7 +673,8 @@ def main():
             files.append(("token", seed(export, 1, first)))
             files.append(("digest", seed(export, 2, first)))
             files.append(("digest_401", seed(export, 2, [DIGEST_CHALLENGE] + first)))
-            for name, replies in hostile(export, deep_json):
+            for name, replies in hostile(export, export.kind in deepest):
+                deepest.discard(export.kind)
                 files.append((name, seed(export, 0, replies)))
             for name, data in files:
                 if len(data) > MAX_SEED:
