@@ -23,7 +23,7 @@ static_assert(RZCGI_SETTING_MAX_REPLY_BYTES > 0 && RZCGI_SETTING_MAX_REPLY_BYTES
               "RZCGI_MAX_REPLY_BYTES out of range");
 std::atomic<size_t> g_maxReplyBytes{kMaxReplyBytes};
 // Reserve at most this much up front from a Content-Length.
-constexpr size_t kMaxReserve = static_cast<size_t>(64) << 20;
+constexpr size_t kMaxReserve = static_cast<size_t>(1) << 20;
 
 std::mutex g_observerMutex;
 RZHTTPObserver g_observer = nullptr;
@@ -169,14 +169,10 @@ int CRZHTTPSocket::Commit(const char* method, const char* url, CRZString& body, 
     target += sep ? sep + 3 : url;
 
     {
-        RZHTTPObserver observer;
-        void* context;
-        {
-            std::lock_guard<std::mutex> lock(g_observerMutex);
-            observer = g_observer;
-            context = g_observerContext;
-        }
-        if (observer) observer(method, target.c_str(), timeoutMs, context);
+        // Called under the lock, so that clearing the observer never returns
+        // while another thread is still inside it.
+        std::lock_guard<std::mutex> lock(g_observerMutex);
+        if (g_observer) g_observer(method, target.c_str(), timeoutMs, g_observerContext);
     }
 
     GlobalInit();
