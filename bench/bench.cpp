@@ -10,7 +10,11 @@
 //      face-picture page of ten 200 KB pictures, in MB of reply per second,
 //      beside pugixml parsing the same bytes alone;
 //   4. peak memory of 3 against the reply size, each measured in a fresh
-//      process.
+//      process;
+//   5. scaling: the same kind of reply at N and 10N elements (a JSON array
+//      of objects, a JSON record padded with members nobody reads, an XML
+//      list), the ratio of the times (linear reading gives about 10) and
+//      the peak memory at 10N.
 //
 // Both sides open a fresh connection for every POST (the device closes every
 // connection). The library keeps one easy handle for the two POSTs of a
@@ -18,8 +22,8 @@
 // loop runs with a fresh handle per POST and with one handle for both.
 //
 // After the Google Benchmark table it prints the figures as ratios.
-// rzcgi_bench --rss-probe=<media|face|media-pugixml|face-pugixml> <port>
-// is the fresh process of figure 4.
+// rzcgi_bench --rss-probe=<media|face|media-pugixml|face-pugixml|scale-K> <port>
+// is the fresh process of figures 4 and 5.
 
 #include <benchmark/benchmark.h>
 #include <curl/curl.h>
@@ -44,6 +48,8 @@
 
 #include "device_process.h"
 #include "rzcgi/device/media_search.h"
+#include "rzcgi/device/product_check.h"
+#include "rzcgi/device/video_wall.h"
 #include "session/RZCGIConfig.h"
 
 namespace {
@@ -334,10 +340,9 @@ void MediaSearchReader(benchmark::State& state) {
                 continue;
             }
             benchmark::DoNotOptimize(IRZCGIConfig::GetChildValue(tree.get(), "page"));
-            CRZXmlNode* datalist = tree->FindNode("datalist");
-            for (CRZXmlNode* data = datalist ? datalist->GetFirstChild() : nullptr; data;
-                 data = datalist->GetNextChild()) {
-                if (std::strcmp(data->GetKey(), "data") != 0) continue;
+            const CRZXmlElement datalist = tree->AsElement().Find("datalist");
+            for (CRZXmlElement data = datalist.FirstChild(); data; data = data.NextSibling()) {
+                if (!data.IsNamed("data")) continue;
                 IRZCGIOKX::ParseFileInfo(data, &info);
                 benchmark::DoNotOptimize(info.fileSize);
                 ++records;
@@ -435,6 +440,29 @@ void FacePagePugixml(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * reply.size()));
 }
 
+// ---- 5: scaling --------------------------------------------------------------------
+
+// One read of the scaling kind's reply through its export: 0, or its code.
+int ScalingCall(RZCGIHandle handle, bench::Scaling kind) {
+    switch (kind) {
+        case bench::Scaling::kJsonArray: {
+            ProductCheckInfo info;
+            return RZCGIGetProductCheck(handle, &info);
+        }
+        case bench::Scaling::kJsonPadded: {
+            WallWindowList list{};
+            const int rc = RZCGIGetWallWindowConfig(handle, &list);
+            std::free(list.entries);
+            return rc;
+        }
+        case bench::Scaling::kXmlList: {
+            uint32_t count = 0;
+            return MediaSearchOnce(handle, &count);
+        }
+    }
+    return -1;
+}
+
 // ---- 4: peak memory, in a fresh process ---------------------------------------------
 
 long StatusKb(const char* field) {
@@ -471,11 +499,13 @@ int RssProbe(const std::string& what, int port) {
     }
     Session session(url);
     int arg = 0;
-    if (what == "media") RZCGIGetDeviceSpecialInfo(session.handle, &arg);
+    if (what == "media" || what.compare(0, 6, "scale-") == 0) RZCGIGetDeviceSpecialInfo(session.handle, &arg);
     ResetPeak();
     const long before = StatusKb("VmRSS");
     int rc;
-    if (what == "media") {
+    if (what.compare(0, 6, "scale-") == 0) {
+        rc = ScalingCall(session.handle, static_cast<bench::Scaling>(std::atoi(what.c_str() + 6)));
+    } else if (what == "media") {
         uint32_t count = 0;
         rc = MediaSearchOnce(session.handle, &count);
     } else {
@@ -546,6 +576,62 @@ public:
 
 double Ratio(double a, double b) { return b > 0 ? a / b : 0; }
 double Mb(size_t bytes) { return static_cast<double>(bytes) / 1e6; }
+
+// Seconds of the fastest of the reads of the scaling reply set on the
+// device (up to 30 within about a second; a single one when it takes
+// longer), or -1 when a read fails.
+double TimeScaling(bench::Scaling kind) {
+    Session session(UrlOf(kHttp));
+    int arg = 0;
+    RZCGIGetDeviceSpecialInfo(session.handle, &arg);
+    double best = -1, total = 0;
+    for (int run = 0; run < 30 && total < 1.0; ++run) {
+        const auto start = Clock::now();
+        const int rc = ScalingCall(session.handle, kind);
+        const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+        g_devices.ClearLogs();
+        if (rc != 0) return -1;
+        total += seconds;
+        if (best < 0 || seconds < best) best = seconds;
+    }
+    return best;
+}
+
+void PrintScaling() {
+    std::printf("\n5. Scaling: the same reply at N and 10N elements, the whole call over HTTP (fastest of up to 30 reads in a second)\n");
+    std::printf("   ratio = time at 10N / time at N (goal <= 12); peak = RSS growth of one read at 10N in a fresh process\n");
+    std::printf("  %-44s %8s %9s %10s %9s %10s %8s %9s %11s\n", "", "N", "reply MB", "time ms", "10N reply", "time ms",
+                "ratio", "peak MB", "peak/reply");
+    struct Row {
+        const char* label;
+        bench::Scaling kind;
+        int n;
+    };
+    const Row rows[] = {
+        {"JSON array of objects (product check)", bench::Scaling::kJsonArray, 10000},
+        {"JSON record padded with members (wall windows)", bench::Scaling::kJsonPadded, 5000},
+        {"XML list (media search, one page of records)", bench::Scaling::kXmlList, 2000},
+    };
+    for (const Row& row : rows) {
+        double seconds[2];
+        size_t bytes[2];
+        for (int k = 0; k < 2; ++k) {
+            const int n = row.n * (k ? 10 : 1);
+            bytes[k] = bench::ScalingReply(row.kind, n).size();
+            g_devices.SetScaling(row.kind, n);
+            seconds[k] = TimeScaling(row.kind);
+        }
+        const Peak peak = RunProbe("scale-" + std::to_string(static_cast<int>(row.kind)));  // still at 10N
+        const double growth = peak.peakKb < 0 ? -1 : static_cast<double>(peak.peakKb - peak.beforeKb) * 1024 / 1e6;
+        if (seconds[0] <= 0 || seconds[1] <= 0) {
+            std::printf("  %-44s (a read failed)\n", row.label);
+            continue;
+        }
+        std::printf("  %-44s %8d %9.2f %10.1f %9.2f %10.1f %8.1f %9.2f %11.2f\n", row.label, row.n, Mb(bytes[0]),
+                    seconds[0] * 1e3, Mb(bytes[1]), seconds[1] * 1e3, seconds[1] / seconds[0], growth,
+                    growth / Mb(bytes[1]));
+    }
+}
 
 void PrintSummary(const Recorder& recorder) {
     std::printf("\n== Summary (median of the repetitions; a fresh connection per request on both sides)\n\n");
@@ -628,6 +714,8 @@ void PrintSummary(const Recorder& recorder) {
         std::printf("  %-44s %8.2f %17.3f %16.2f %15.2f %25.2f\n", probe.label, Mb(probe.bytes), Mb(probe.largest),
                     Mb(probe.results), growth, growth / Mb(probe.largest + probe.results));
     }
+
+    PrintScaling();
 
     // What went over the wire, to show that like is compared with like.
     g_devices.ClearLogs();

@@ -13,6 +13,8 @@
 #include <random>
 #include <stdexcept>
 
+#include <nlohmann/json.hpp>
+
 #include "fake/fake_device.h"
 
 namespace bench {
@@ -76,6 +78,16 @@ std::string ReadLine(int fd) {
             if (command == 'm') {
                 http.Queue(kMediaSessionCommand, media[0]);
                 for (size_t i = 1; i < media.size(); ++i) http.Queue(kMediaPageCommand, media[i]);
+            } else if (command == 'g') {
+                int kind = 0, n = 0;
+                if (std::sscanf(ReadLine(commands).c_str(), "%d %d", &kind, &n) == 2) {
+                    const Scaling scaling = static_cast<Scaling>(kind);
+                    const char* name = scaling == Scaling::kJsonArray    ? kProductCheckCommand
+                                       : scaling == Scaling::kJsonPadded ? kWallWindowCommand
+                                                                          : kMediaPageCommand;
+                    http.Default(name, ScalingReply(scaling, n));
+                    if (scaling == Scaling::kXmlList) http.Default(kMediaSessionCommand, media[0]);
+                }
             } else if (command == 'c') {
                 for (fake::FakeDevice* device : {&http, &https, &digest, &digestTls}) device->ClearLog();
             } else if (command == 's') {
@@ -129,6 +141,44 @@ std::vector<std::string> MediaSearchReplies(int records, int pages) {
     return replies;
 }
 
+std::string ScalingReply(Scaling kind, int n) {
+    if (kind == Scaling::kXmlList) {
+        std::string list = "<page>0</page><datalist>";
+        char data[512];
+        for (int record = 0; record < n; ++record) {
+            std::snprintf(data, sizeof data,
+                          "<data><filetype>video</filetype><occurtype>event</occurtype><channel>%d</channel>"
+                          "<codetype>H.264</codetype><starttime>2025-03-01t%02d:00:00z</starttime>"
+                          "<endtime>2025-03-01t%02d:59:59z</endtime><filesize>%d</filesize><idx>%d</idx>"
+                          "<filename>rec_%06d.mp4</filename><describe>recording</describe></data>",
+                          record % 16 + 1, record % 24, record % 24, 1000 + record, record, record);
+            list += data;
+        }
+        return fake::XmlReply(0, list + "</datalist>", kMediaPageCommand);
+    }
+    nlohmann::ordered_json content;
+    if (kind == Scaling::kJsonArray) {
+        content = {{"product_cfg", "cfg"},   {"upf_aes_key", "key"}, {"upf_public_pem", "pem"},
+                   {"jtag", "off"},          {"security", "on"},
+                   {"efuse", {{"efuse0", "0"}, {"efuse1", "1"}, {"efuse2", "2"}, {"efuse3", "3"}, {"efuse4", "4"}}}};
+        nlohmann::ordered_json items = nlohmann::ordered_json::array();
+        for (int i = 0; i < n; ++i) items.push_back({{"id", i}, {"name", "item"}});
+        content["items"] = std::move(items);
+    } else {
+        for (int i = 0; i < n; ++i) content["pad" + std::to_string(i)] = i;
+        nlohmann::ordered_json outputs = nlohmann::ordered_json::array();
+        for (int o = 1; o <= 4; ++o) {
+            nlohmann::ordered_json channels = nlohmann::ordered_json::array();
+            for (int c = 1; c <= 4; ++c)
+                channels.push_back({{"id", c}, {"name", "cam"}, {"decodingstatus", 1}, {"connectionstatus", 1},
+                                    {"main_with_high", "1920x1080"}, {"main_fps", 25}});
+            outputs.push_back({{"output_id", o}, {"wallid", 1}, {"current_preview_mode", 4}, {"channel", channels}});
+        }
+        content["output_list"] = std::move(outputs);
+    }
+    return nlohmann::ordered_json{{"error", 0}, {"content", std::move(content)}}.dump();
+}
+
 std::string FacePageReply(int pictures, size_t pictureBytes) {
     std::mt19937 random(20250301);
     std::string content = "<totalnum>" + std::to_string(pictures * 25) + "</totalnum>";
@@ -170,6 +220,13 @@ void DeviceProcess::Ask(char command) {
 }
 
 void DeviceProcess::QueueMediaSearch() { Ask('m'); }
+
+void DeviceProcess::SetScaling(Scaling kind, int n) {
+    const std::string line = "g" + std::to_string(static_cast<int>(kind)) + " " + std::to_string(n) + "\n";
+    if (write(m_toChild, line.data(), line.size()) != static_cast<ssize_t>(line.size()) ||
+        ReadLine(m_fromChild) != "ok")
+        throw std::runtime_error("the device process does not answer");
+}
 void DeviceProcess::ClearLogs() { Ask('c'); }
 
 std::vector<RequestCount> DeviceProcess::Counts() {

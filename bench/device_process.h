@@ -23,6 +23,16 @@ std::vector<std::string> MediaSearchReplies(int records, int pages);
 // (random bytes, in Base64) with their person attributes.
 std::string FacePageReply(int pictures, size_t pictureBytes);
 
+// The replies of the scaling rows: one reply of n elements of a kind.
+enum class Scaling {
+    kJsonArray,    // "g.product.check" whose content also holds an array of n small objects
+    kJsonPadded,   // "get.wallwindow.config" whose content holds n unrelated members before its outputs
+    kXmlList,      // "get.record.message": one page of n media-search records (the last page)
+};
+constexpr const char* kProductCheckCommand = "g.product.check";
+constexpr const char* kWallWindowCommand = "get.wallwindow.config";
+std::string ScalingReply(Scaling kind, int n);
+
 // Sizes of the large replies the devices send.
 constexpr int kMediaRecords = 5000;
 constexpr int kMediaPages = 100;
@@ -52,6 +62,10 @@ public:
 
     // Queues one media search (session reply and every page) on the plain device.
     void QueueMediaSearch();
+    // Makes the plain device answer every request of the scaling kind's
+    // command with ScalingReply(kind, n) (and the media search's session
+    // request with its id) until the next call.
+    void SetScaling(Scaling kind, int n);
     // Empties the devices' request logs (they grow by every request).
     void ClearLogs();
     // Requests logged since the last ClearLogs, per device: HTTP, HTTPS,

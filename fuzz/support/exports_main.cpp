@@ -58,12 +58,12 @@ RZCGIHandle Open(unsigned mode) {
 //
 // Every allocation and release of the process passes the sanitizer's hooks,
 // which keep the bytes in use and their peak. A run may take the base
-// allowance (the handle, the parser's tables, and up to 64 MiB that the
+// allowance (the handle, the parser's tables, and up to 1 MiB that the
 // transport reserves when a reply announces its Content-Length) plus a
 // multiple of its input that a parsed document needs at most; more is a
 // reader that holds memory far beyond its reply (a count it trusted, a list
 // held twice, a record per empty element).
-constexpr long long kHeapBase = 80ll << 20;
+constexpr long long kHeapBase = 16ll << 20;
 constexpr long long kHeapPerInputByte = 128;
 
 std::atomic<long long> g_inUse{0};

@@ -1,6 +1,7 @@
 // One HTTP exchange on a libcurl easy handle.
 #include "RZBase/RZHttp.h"
 
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -9,15 +10,20 @@
 
 #include <curl/curl.h>
 
+#include "RZSettings.h"
 #include "base/text.h"
 
 namespace {
 
 constexpr unsigned kDefaultTimeoutMs = 5000;
-// A reply body larger than this aborts the transfer (a device never sends one).
-constexpr size_t kMaxBody = static_cast<size_t>(1) << 30;
+// The largest reply body accepted (a build setting): a larger one ends the
+// transfer, so that no reply holds more memory than that.
+constexpr size_t kMaxReplyBytes = static_cast<size_t>(RZCGI_SETTING_MAX_REPLY_BYTES);
+static_assert(RZCGI_SETTING_MAX_REPLY_BYTES > 0 && RZCGI_SETTING_MAX_REPLY_BYTES <= SIZE_MAX / 2,
+              "RZCGI_MAX_REPLY_BYTES out of range");
+std::atomic<size_t> g_maxReplyBytes{kMaxReplyBytes};
 // Reserve at most this much up front from a Content-Length.
-constexpr size_t kMaxReserve = static_cast<size_t>(64) << 20;
+constexpr size_t kMaxReserve = static_cast<size_t>(1) << 20;
 
 std::mutex g_observerMutex;
 RZHTTPObserver g_observer = nullptr;
@@ -48,13 +54,18 @@ std::string OneLine(const std::string& line) {
 struct Transfer {
     std::string body;
     CRZHTTPCommand* response = nullptr;
+    size_t maxBody = 0;      // the largest body accepted
+    bool tooLarge = false;   // the reply announced or sent more
 };
 
 size_t OnBody(char* data, size_t size, size_t count, void* user) {
     Transfer* t = static_cast<Transfer*>(user);
     size_t n = size * count;
     try {
-        if (t->body.size() + n > kMaxBody) return 0;
+        if (n > t->maxBody - t->body.size()) {
+            t->tooLarge = true;
+            return 0;  // aborts the transfer
+        }
         t->body.append(data, n);
     } catch (...) {
         return 0;  // aborts the transfer
@@ -87,6 +98,10 @@ size_t OnHeader(char* data, size_t size, size_t count, void* user) {
         std::string value = Trim(colon + 1, n - nameLength - 1);
         if (EqualNoCase(name, "content-length")) {
             unsigned long long length = std::strtoull(value.c_str(), nullptr, 10);
+            if (length > t->maxBody) {
+                t->tooLarge = true;
+                return 0;  // more than will be accepted: no need to wait for it
+            }
             if (length > 0 && length <= kMaxReserve && t->body.capacity() < length)
                 t->body.reserve(static_cast<size_t>(length));
         }
@@ -128,6 +143,10 @@ const char* CRZHTTPCommand::GetAuthenWWW() const {
     return first;
 }
 
+size_t RZHTTPSetMaxReplyBytes(size_t bytes) {
+    return g_maxReplyBytes.exchange(bytes == 0 ? kMaxReplyBytes : bytes);
+}
+
 void RZHTTPSetObserver(RZHTTPObserver observer, void* context) {
     std::lock_guard<std::mutex> lock(g_observerMutex);
     g_observer = observer;
@@ -150,14 +169,10 @@ int CRZHTTPSocket::Commit(const char* method, const char* url, CRZString& body, 
     target += sep ? sep + 3 : url;
 
     {
-        RZHTTPObserver observer;
-        void* context;
-        {
-            std::lock_guard<std::mutex> lock(g_observerMutex);
-            observer = g_observer;
-            context = g_observerContext;
-        }
-        if (observer) observer(method, target.c_str(), timeoutMs, context);
+        // Called under the lock, so that clearing the observer never returns
+        // while another thread is still inside it.
+        std::lock_guard<std::mutex> lock(g_observerMutex);
+        if (g_observer) g_observer(method, target.c_str(), timeoutMs, g_observerContext);
     }
 
     GlobalInit();
@@ -185,6 +200,7 @@ int CRZHTTPSocket::Commit(const char* method, const char* url, CRZString& body, 
 
     Transfer transfer;
     transfer.response = &m_response;
+    transfer.maxBody = g_maxReplyBytes.load();
 
     curl_easy_setopt(h, CURLOPT_URL, target.c_str());
 #if LIBCURL_VERSION_NUM >= 0x075500
@@ -217,8 +233,10 @@ int CRZHTTPSocket::Commit(const char* method, const char* url, CRZString& body, 
     curl_easy_setopt(h, CURLOPT_WRITEDATA, &transfer);
     curl_easy_setopt(h, CURLOPT_HEADERFUNCTION, OnHeader);
     curl_easy_setopt(h, CURLOPT_HEADERDATA, &transfer);
+    curl_easy_setopt(h, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(transfer.maxBody));
 
     CURLcode code = curl_easy_perform(h);
+    if (transfer.tooLarge) code = CURLE_FILESIZE_EXCEEDED;
     if (code != CURLE_OK) {
         body.Empty();
         return RZ_HTTP_ERR_BASE - static_cast<int>(code);

@@ -1,8 +1,11 @@
 // XML document model on pugixml: wrappers created on demand and cached per
-// pugi node in the document, which the root owns.
+// pugi node in the document, which the root owns; lookups and walks are
+// loops over the parser's nodes, shared by the wrappers and the light
+// element view.
 #include "RZBase/RZXml.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -131,30 +134,153 @@ private:
 
 namespace {
 
+using Raw = pugi::xml_node_struct*;
+
 pugi::xml_node NodeOf(const void* raw) {
-    return pugi::xml_node(static_cast<pugi::xml_node_struct*>(const_cast<void*>(raw)));
+    return pugi::xml_node(static_cast<Raw>(const_cast<void*>(raw)));
 }
 
 pugi::xml_attribute AttrOf(const void* raw) {
     return pugi::xml_attribute(static_cast<pugi::xml_attribute_struct*>(const_cast<void*>(raw)));
 }
 
-bool IsNamed(pugi::xml_node node, const char* name, size_t length) {
-    const char* n = node.name();  // the cheaper test first
-    return n[0] == name[0] && std::strncmp(n, name, length) == 0 && n[length] == '\0' &&
-           node.type() == pugi::node_element;
+// ---- Reading the parser's nodes ------------------------------------------------
+//
+// The walks below need four things of a node: its name (null for text and
+// CDATA, which have none; in a document parsed with ParseXml's options only
+// elements have a name and children, since declarations, processing
+// instructions, comments and the document type are not kept), its first
+// child, its next sibling and, for text, its value. The parser's accessors
+// live in its shared library, where each call costs more than the read it
+// does; so the node's own fields are read directly, at the places they have
+// in the parser's node, once a probe document has shown that the direct
+// reads and the accessors agree on every node. Where they do not (another
+// build of the parser), every read goes through the accessors.
+
+// Through the accessors.
+struct ApiNodes {
+    static const char* Name(Raw n) {
+        const char* name = pugi::xml_node(n).name();
+        return *name ? name : nullptr;
+    }
+    static Raw FirstChild(Raw n) { return pugi::xml_node(n).first_child().internal_object(); }
+    static Raw NextSibling(Raw n) { return pugi::xml_node(n).next_sibling().internal_object(); }
+    static const char* Value(Raw n) { return pugi::xml_node(n).value(); }
+};
+
+// Straight from the node: header, name, value, parent, first child, previous
+// sibling, next sibling, first attribute, each one pointer wide.
+struct DirectNodes {
+    enum Field { kName = 1, kValue = 2, kFirstChild = 4, kNextSibling = 6 };
+    template <class T>
+    static T Read(Raw n, Field field) {
+        T value;
+        std::memcpy(&value, reinterpret_cast<const unsigned char*>(n) + field * sizeof(void*), sizeof value);
+        return value;
+    }
+    static const char* Name(Raw n) { return Read<const char*>(n, kName); }
+    static Raw FirstChild(Raw n) { return Read<Raw>(n, kFirstChild); }
+    static Raw NextSibling(Raw n) { return Read<Raw>(n, kNextSibling); }
+    static const char* Value(Raw n) {
+        const char* value = Read<const char*>(n, kValue);
+        return value ? value : "";
+    }
+};
+
+// True when the direct reads give what the accessors give on every node of
+// a probe document with elements, text, CDATA (an empty one too), mixed
+// content and attributes.
+bool DirectReadsAgree() {
+    static const char kProbe[] =
+        "<r a=\"1\"><e>t</e><f><![CDATA[c]]></f><g/><h b=\"2\">x<i>y</i>z</h><j><![CDATA[]]></j></r>";
+    pugi::xml_document doc;
+    if (!doc.load_buffer(kProbe, sizeof kProbe - 1, pugi::parse_default)) return false;
+    std::vector<pugi::xml_node> open{doc.document_element()};
+    size_t seen = 0;
+    while (!open.empty()) {
+        const pugi::xml_node n = open.back();
+        open.pop_back();
+        ++seen;
+        const Raw raw = n.internal_object();
+        const char* name = n.name();
+        const pugi::xml_node_type type = n.type();
+        if (type == pugi::node_element) {
+            if (!*name || DirectNodes::Name(raw) != name) return false;
+        } else if (type == pugi::node_pcdata || type == pugi::node_cdata) {
+            if (DirectNodes::Name(raw) != nullptr) return false;
+            const char* value = DirectNodes::Read<const char*>(raw, DirectNodes::kValue);
+            if (value ? value != n.value() : *n.value() != '\0') return false;
+        } else {
+            return false;
+        }
+        if (DirectNodes::FirstChild(raw) != n.first_child().internal_object() ||
+            DirectNodes::NextSibling(raw) != n.next_sibling().internal_object())
+            return false;
+        for (pugi::xml_node c = n.first_child(); c; c = c.next_sibling()) open.push_back(c);
+    }
+    return seen == 13;
 }
 
-pugi::xml_node FirstElementChild(pugi::xml_node node) {
-    for (pugi::xml_node c = node.first_child(); c; c = c.next_sibling())
-        if (c.type() == pugi::node_element) return c;
-    return pugi::xml_node();
+std::atomic<bool> g_allowDirect{true};  // test hook: false reads through the accessors only
+
+bool Direct() {
+    static const bool agree = DirectReadsAgree();
+    return agree && g_allowDirect.load(std::memory_order_relaxed);
 }
 
-pugi::xml_node NextElementSibling(pugi::xml_node node) {
-    for (pugi::xml_node c = node.next_sibling(); c; c = c.next_sibling())
-        if (c.type() == pugi::node_element) return c;
-    return pugi::xml_node();
+// The first element from c on among c and its next siblings, or null.
+template <class Nodes>
+Raw ElementFrom(Raw c) {
+    while (c && !Nodes::Name(c)) c = Nodes::NextSibling(c);
+    return c;
+}
+
+// Calls visit(element, name) for every element below root (root excluded)
+// in pre-order, that is document order; the walk stops when visit returns
+// false. A loop with a stack of its own, so that no depth of the document
+// costs the thread's stack.
+template <class Nodes, class Visit>
+void WalkElements(Raw root, Visit&& visit) {
+    Raw local[64];  // the elements whose next siblings are still to come, the deepest last
+    std::vector<Raw> heap;
+    size_t depth = 0;
+    for (Raw n = Nodes::FirstChild(root);;) {
+        if (!n) {
+            if (depth == 0) return;
+            --depth;
+            if (depth < sizeof local / sizeof local[0]) {
+                n = Nodes::NextSibling(local[depth]);
+            } else {
+                n = Nodes::NextSibling(heap.back());
+                heap.pop_back();
+            }
+            continue;
+        }
+        const char* key = Nodes::Name(n);
+        if (!key) {
+            n = Nodes::NextSibling(n);
+            continue;
+        }
+        if (!visit(n, key)) return;
+        if (depth < sizeof local / sizeof local[0])
+            local[depth] = n;
+        else
+            heap.push_back(n);
+        ++depth;
+        n = Nodes::FirstChild(n);
+    }
+}
+
+// The text of an element: its first text or CDATA child, or null.
+template <class Nodes>
+const char* TextOf(Raw node) {
+    for (Raw c = Nodes::FirstChild(node); c; c = Nodes::NextSibling(c))
+        if (!Nodes::Name(c)) return Nodes::Value(c);
+    return nullptr;
+}
+
+bool NameIs(const char* key, const char* name, size_t length) {
+    return key[0] == name[0] && std::strncmp(key, name, length) == 0 && key[length] == '\0';
 }
 
 struct Part {
@@ -165,15 +291,203 @@ struct Part {
 // The first element child of node, in order, that starts the chain
 // parts[index..]: each part a direct child of the one before (depth-first
 // with backtracking). Depth is the number of parts, not the document's.
-pugi::xml_node MatchChain(pugi::xml_node node, const std::vector<Part>& parts, size_t index) {
-    if (index == parts.size()) return node;
+template <class Nodes>
+Raw MatchChain(Raw node, const Part* parts, size_t partCount, size_t index) {
+    if (index == partCount) return node;
     const Part& part = parts[index];
-    for (pugi::xml_node c = FirstElementChild(node); c; c = NextElementSibling(c)) {
-        if (!IsNamed(c, part.text, part.length)) continue;
-        if (pugi::xml_node found = MatchChain(c, parts, index + 1)) return found;
+    for (Raw c = ElementFrom<Nodes>(Nodes::FirstChild(node)); c; c = ElementFrom<Nodes>(Nodes::NextSibling(c))) {
+        if (!NameIs(Nodes::Name(c), part.text, part.length)) continue;
+        if (Raw found = MatchChain<Nodes>(c, parts, partCount, index + 1)) return found;
     }
-    return pugi::xml_node();
+    return nullptr;
 }
+
+// What FindNode finds below root, or null.
+template <class Nodes>
+Raw FindIn(Raw root, const char* name) {
+    size_t partCount = 1;
+    for (const char* p = name; *p; ++p) partCount += *p == '.';
+    Part local[8];
+    std::vector<Part> heap;
+    Part* parts = local;
+    if (partCount > sizeof local / sizeof local[0]) {
+        heap.resize(partCount);
+        parts = heap.data();
+    }
+    size_t index = 0;
+    for (const char* p = name;;) {
+        const char* dot = std::strchr(p, '.');
+        size_t len = dot ? static_cast<size_t>(dot - p) : std::strlen(p);
+        if (len == 0) return nullptr;  // "a..b", ".a", "a."
+        parts[index++] = {p, len};
+        if (!dot) break;
+        p = dot + 1;
+    }
+    const Part& first = parts[0];
+    Raw found = nullptr;
+    WalkElements<Nodes>(root, [&](Raw n, const char* key) {
+        if (!NameIs(key, first.text, first.length)) return true;
+        found = MatchChain<Nodes>(n, parts, partCount, 1);
+        return !found;
+    });
+    return found;
+}
+
+using Wanted = CRZXmlNames::Entry;
+
+// Fills wanted[0..*wantedCount) from the plain names of names[0..count)
+// (dotted ones are paths and left out; null and empty ones too), each
+// linked to the other entries of the same name (a name may be asked twice).
+void PrepareNames(const char* const* names, size_t count, Wanted* wanted, size_t* wantedCount) {
+    size_t n = 0;
+    uint64_t seen = 0;  // first characters so far: only a name whose first came before can repeat one
+    for (size_t i = 0; i < count; ++i) {
+        const char* name = names[i];
+        if (!name || !*name || std::strchr(name, '.')) continue;
+        Wanted& entry = wanted[n];
+        entry = {name[0], name + 1, i, n, count};
+        const uint64_t bit = uint64_t{1} << (static_cast<unsigned char>(name[0]) & 63);
+        if (seen & bit) {
+            for (size_t j = 0; j < n; ++j) {
+                if (wanted[j].sameNext == count && wanted[j].first == entry.first &&
+                    std::strcmp(wanted[j].rest, entry.rest) == 0) {
+                    wanted[j].sameNext = n;
+                    entry.sameFirst = wanted[j].sameFirst;
+                    break;
+                }
+            }
+        }
+        seen |= bit;
+        ++n;
+    }
+    *wantedCount = n;
+}
+
+// The values of the plain names wanted[0..wantedCount) below root, in one
+// pre-order walk where the first element of each name wins. Devices list a
+// record's elements in the order a reader asks for them, so the name after
+// the last one found is tried first.
+template <class Nodes>
+void MatchValues(Raw root, const Wanted* wanted, size_t wantedCount, const char** values) {
+    if (wantedCount == 0) return;
+    bool foundLocal[32];
+    std::vector<bool> foundHeap;
+    const bool small = wantedCount <= sizeof foundLocal;
+    if (small)
+        std::memset(foundLocal, 0, wantedCount);
+    else
+        foundHeap.assign(wantedCount, false);
+    auto found = [&](size_t k) { return small ? foundLocal[k] : static_cast<bool>(foundHeap[k]); };
+    auto matches = [&](size_t k, const char* key) {
+        if (wanted[k].first != key[0] || found(k)) return false;
+        // Names are short: compared here rather than through a call.
+        const char* a = wanted[k].rest;
+        const char* b = key + 1;
+        while (*a && *a == *b) ++a, ++b;
+        return *a == *b;
+    };
+    size_t open = wantedCount;  // not found yet
+    size_t guess = 0;
+    WalkElements<Nodes>(root, [&](Raw n, const char* key) {
+        size_t hit = wantedCount;
+        if (guess < wantedCount && matches(guess, key)) {
+            hit = guess;
+        } else {
+            for (size_t k = 0; k < wantedCount; ++k) {
+                if (matches(k, key)) {
+                    hit = k;
+                    break;
+                }
+            }
+        }
+        if (hit == wantedCount) return true;
+        // Every entry of a name is found at once, from its first on.
+        hit = wanted[hit].sameFirst;
+        const char* text = TextOf<Nodes>(n);
+        for (size_t k = hit; k < wantedCount; k = wanted[k].sameNext) {
+            if (small)
+                foundLocal[k] = true;
+            else
+                foundHeap[k] = true;
+            values[wanted[k].index] = text;
+            --open;
+        }
+        guess = hit + 1;
+        return open != 0;
+    });
+}
+
+// ---- The operations on raw nodes, through the reads that agree -------------------
+
+const char* NameOf(Raw n) {
+    const char* name = Direct() ? DirectNodes::Name(n) : ApiNodes::Name(n);
+    return name ? name : "";
+}
+
+const char* TextOf(Raw n) {
+    return Direct() ? TextOf<DirectNodes>(n) : TextOf<ApiNodes>(n);
+}
+
+Raw FirstElement(Raw n) {
+    return Direct() ? ElementFrom<DirectNodes>(DirectNodes::FirstChild(n))
+                    : ElementFrom<ApiNodes>(ApiNodes::FirstChild(n));
+}
+
+Raw NextElement(Raw n) {
+    return Direct() ? ElementFrom<DirectNodes>(DirectNodes::NextSibling(n))
+                    : ElementFrom<ApiNodes>(ApiNodes::NextSibling(n));
+}
+
+Raw Find(Raw root, const char* name) {
+    if (!root || !name || !*name) return nullptr;
+    return Direct() ? FindIn<DirectNodes>(root, name) : FindIn<ApiNodes>(root, name);
+}
+
+void MatchValues(Raw root, const Wanted* wanted, size_t wantedCount, const char** values) {
+    if (Direct())
+        MatchValues<DirectNodes>(root, wanted, wantedCount, values);
+    else
+        MatchValues<ApiNodes>(root, wanted, wantedCount, values);
+}
+
+// What FindValues gives below root for names[0..count).
+void FindValuesBelow(Raw root, const char* const* names, size_t count, const char** values) {
+    if (!values) return;
+    for (size_t i = 0; i < count; ++i) values[i] = nullptr;
+    if (!names || !root) return;
+    // Names with a dot are paths, looked up one by one; the plain ones share
+    // a single walk.
+    for (size_t i = 0; i < count; ++i) {
+        if (names[i] && std::strchr(names[i], '.')) {
+            Raw found = Find(root, names[i]);
+            values[i] = found ? TextOf(found) : nullptr;
+        }
+    }
+    Wanted local[32];
+    std::vector<Wanted> heap;
+    Wanted* wanted = local;
+    if (count > sizeof local / sizeof local[0]) {
+        heap.resize(count);
+        wanted = heap.data();
+    }
+    size_t wantedCount = 0;
+    PrepareNames(names, count, wanted, &wantedCount);
+    MatchValues(root, wanted, wantedCount, values);
+}
+
+// The same for a prepared set of names.
+void FindValuesBelow(Raw root, const CRZXmlNames& names, const char** values) {
+    if (!values) return;
+    for (size_t i = 0; i < names.m_count; ++i) values[i] = nullptr;
+    if (!root) return;
+    for (size_t i : names.m_paths) {
+        Raw found = Find(root, names.m_names[i]);
+        values[i] = found ? TextOf(found) : nullptr;
+    }
+    MatchValues(root, names.m_entries.data(), names.m_entries.size(), values);
+}
+
+Raw RawOf(const void* node) { return static_cast<Raw>(const_cast<void*>(node)); }
 
 }  // namespace
 
@@ -204,109 +518,36 @@ CRZXmlNode::~CRZXmlNode() {
 }
 
 CRZXmlNode* CRZXmlNode::FindNode(const char* name) {
-    if (!name || !*name || !m_doc) return nullptr;
-    std::vector<Part> parts;
-    for (const char* p = name;;) {
-        const char* dot = std::strchr(p, '.');
-        size_t len = dot ? static_cast<size_t>(dot - p) : std::strlen(p);
-        if (len == 0) return nullptr;  // "a..b", ".a", "a."
-        parts.push_back({p, len});
-        if (!dot) break;
-        p = dot + 1;
-    }
-    // pugixml's own walk (pre-order, document order) costs one call per node.
-    struct Walker : pugi::xml_tree_walker {
-        const std::vector<Part>* parts;
-        pugi::xml_node found;
-        bool for_each(pugi::xml_node& n) override {
-            const Part& first = (*parts)[0];
-            if (!IsNamed(n, first.text, first.length)) return true;
-            found = MatchChain(n, *parts, 1);
-            return !found;
-        }
-    } walker;
-    walker.parts = &parts;
-    NodeOf(m_node).traverse(walker);
-    return walker.found ? m_doc->Wrap(walker.found) : nullptr;
+    if (!m_doc) return nullptr;
+    return m_doc->Wrap(NodeOf(Find(RawOf(m_node), name)));
 }
 
 void CRZXmlNode::FindValues(const char* const* names, size_t count, const char** values) {
-    if (!values) return;
-    for (size_t i = 0; i < count; ++i) values[i] = nullptr;
-    if (!names || !m_doc) return;
-    // Names with a dot are paths, looked up one by one; the plain ones share
-    // a single pre-order walk, where the first element of each name wins.
-    // Those still open are listed in open[0..count), found ones dropped.
-    size_t local[32];
-    std::vector<size_t> heap;
-    size_t* open = local;
-    if (count > sizeof local / sizeof local[0]) {
-        heap.resize(count);
-        open = heap.data();
+    if (!m_doc) {
+        if (values)
+            for (size_t i = 0; i < count; ++i) values[i] = nullptr;
+        return;
     }
-    size_t openCount = 0;
-    for (size_t i = 0; i < count; ++i) {
-        const char* name = names[i];
-        if (!name || !*name) continue;
-        if (std::strchr(name, '.')) {
-            CRZXmlNode* found = FindNode(name);
-            values[i] = found ? found->GetValue() : nullptr;
-        } else {
-            open[openCount++] = i;
-        }
-    }
-    if (openCount == 0) return;
-    // pugixml's own walk (pre-order, document order) costs one call per node.
-    struct Walker : pugi::xml_tree_walker {
-        const char* const* names;
-        const char** values;
-        size_t* open;
-        size_t openCount;
-        bool for_each(pugi::xml_node& n) override {
-            // Text has no name: the type is asked only of a node whose name
-            // matches (a processing instruction has one too).
-            const char* key = n.name();
-            if (!*key) return true;
-            int element = -1;  // not asked yet
-            for (size_t k = 0; k < openCount;) {
-                const size_t i = open[k];
-                if (key[0] != names[i][0] || std::strcmp(key + 1, names[i] + 1) != 0) {
-                    ++k;
-                    continue;
-                }
-                if (element < 0) element = n.type() == pugi::node_element;
-                if (!element) break;
-                pugi::xml_text text = n.text();
-                values[i] = text ? text.get() : nullptr;
-                open[k] = open[--openCount];  // the same name may be asked twice
-            }
-            return openCount != 0;
-        }
-    } walker;
-    walker.names = names;
-    walker.values = values;
-    walker.open = open;
-    walker.openCount = openCount;
-    NodeOf(m_node).traverse(walker);
+    FindValuesBelow(RawOf(m_node), names, count, values);
 }
 
 CRZXmlNode* CRZXmlNode::GetFirstNode() {
     if (!m_doc) return nullptr;
-    return m_doc->Wrap(FirstElementChild(NodeOf(m_node)));
+    return m_doc->Wrap(NodeOf(FirstElement(RawOf(m_node))));
 }
 
 CRZXmlNode* CRZXmlNode::GetFirstChild() {
     if (!m_doc) return nullptr;
-    pugi::xml_node first = FirstElementChild(NodeOf(m_node));
-    m_childIter = first.internal_object();
-    return m_doc->Wrap(first);
+    Raw first = FirstElement(RawOf(m_node));
+    m_childIter = first;
+    return m_doc->Wrap(NodeOf(first));
 }
 
 CRZXmlNode* CRZXmlNode::GetNextChild() {
     if (!m_doc || !m_childIter) return nullptr;
-    pugi::xml_node next = NextElementSibling(NodeOf(m_childIter));
-    m_childIter = next.internal_object();
-    return m_doc->Wrap(next);
+    Raw next = NextElement(RawOf(m_childIter));
+    m_childIter = next;
+    return m_doc->Wrap(NodeOf(next));
 }
 
 CRZXmlAttr* CRZXmlNode::FindAttr(const char* name) {
@@ -333,8 +574,7 @@ const char* CRZXmlNode::GetKey() const {
 }
 
 const char* CRZXmlNode::GetValue() const {
-    pugi::xml_text text = NodeOf(m_node).text();
-    return text ? text.get() : nullptr;
+    return TextOf(RawOf(m_node));
 }
 
 char** CRZXmlNode::GetValue(CRZXmlNode* node) {
@@ -353,4 +593,61 @@ const char* CRZXmlAttr::GetKey() const {
 
 const char* CRZXmlAttr::GetValue() const {
     return AttrOf(m_attr).value();
+}
+
+CRZXmlElement CRZXmlElement::FirstChild() const {
+    if (!m_node) return CRZXmlElement();
+    return CRZXmlElement(FirstElement(RawOf(m_node)));
+}
+
+CRZXmlElement CRZXmlElement::NextSibling() const {
+    if (!m_node) return CRZXmlElement();
+    return CRZXmlElement(NextElement(RawOf(m_node)));
+}
+
+CRZXmlElement CRZXmlElement::Find(const char* name) const {
+    if (!m_node) return CRZXmlElement();
+    return CRZXmlElement(::Find(RawOf(m_node), name));
+}
+
+void CRZXmlElement::FindValues(const char* const* names, size_t count, const char** values) const {
+    if (!m_node) {
+        if (values)
+            for (size_t i = 0; i < count; ++i) values[i] = nullptr;
+        return;
+    }
+    FindValuesBelow(RawOf(m_node), names, count, values);
+}
+
+const char* CRZXmlElement::GetKey() const {
+    if (!m_node) return "";
+    return NameOf(RawOf(m_node));
+}
+
+const char* CRZXmlElement::GetValue() const {
+    if (!m_node) return nullptr;
+    return TextOf(RawOf(m_node));
+}
+
+bool CRZXmlElement::IsNamed(const char* name) const {
+    if (!m_node || !name) return false;
+    return std::strcmp(NameOf(RawOf(m_node)), name) == 0;
+}
+
+CRZXmlNames::CRZXmlNames(const char* const* names, size_t count) : m_names(names), m_count(names ? count : 0) {
+    m_entries.resize(m_count);
+    size_t n = 0;
+    PrepareNames(names, m_count, m_entries.data(), &n);
+    m_entries.resize(n);
+    for (size_t i = 0; i < m_count; ++i)
+        if (names[i] && std::strchr(names[i], '.')) m_paths.push_back(i);
+}
+
+void CRZXmlElement::FindValues(const CRZXmlNames& names, const char** values) const {
+    FindValuesBelow(RawOf(m_node), names, values);
+}
+
+bool RZXmlAllowDirectReads(bool allow) {
+    g_allowDirect.store(allow);
+    return Direct();
 }

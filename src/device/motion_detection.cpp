@@ -38,7 +38,7 @@ int IRZCGIOKX::GetMotionDetection(uint32_t channel, MotionDetectionConfig* confi
 CRZString IRZCGIOKX::BuildMotionDetection(int32_t channel, const MotionDetectionConfig& config) {
     CRZString content;
     content.Append("<content><channel><id>%lld</id>", static_cast<long long>(channel) + 1);
-    content.Append("<enabled>%s</enabled>", BoolToText(static_cast<int32_t>(config.enabled)));
+    content.Append("<enabled>%s</enabled>", BoolToText(config.enabled));
     content.Append("<sensitivity>%d</sensitivity>", config.sensitivity);
     content.AppendText("</channel></content>");
     return content;

@@ -6,6 +6,8 @@
 
 #include <cstdint>
 #include <cstring>
+#include <string>
+#include <utility>
 
 #include "session/RZCGIConfig.h"
 #include "session/exports.h"
@@ -48,6 +50,19 @@ void ReadDatabase(CRZXmlNode* info, FaceCompareItem& entry) {
     if (const char* name = IRZCGIConfig::GetAttrValue(info, "name")) CopyIfShorter(entry.name, name);
 }
 
+// Drops the blank of every "= " in text in one pass, with the result of
+// replacing each "= " by "=" from left to right ("=  " keeps one blank).
+void JoinEquals(std::string& text) {
+    const size_t length = text.size();
+    size_t out = 0;
+    for (size_t i = 0; i < length; ++i) {
+        const char c = text[i];
+        text[out++] = c;
+        if (c == '=' && i + 1 < length && text[i + 1] == ' ') ++i;
+    }
+    text.resize(out);
+}
+
 }  // namespace
 
 int IRZCGIConfig::GetFaceCompareBase(int32_t channel, FaceCompareConfig* config) {
@@ -59,8 +74,8 @@ int IRZCGIConfig::GetFaceCompareBase(int32_t channel, FaceCompareConfig* config)
     int rc = SendRequest("POST", &request, kRequestTimeoutMs);
     if (rc != 0) return rc;
     // The device writes some attributes with a blank after the equals sign.
-    request.Replace("= ", "=");
-    XmlTree tree(CRZXmlNode::ParseXml(request.c_str(), request.Length()));
+    JoinEquals(request.str());
+    XmlTree tree(CRZXmlNode::ParseXml(std::move(request.str())));  // the tree takes the reply over
     if (!tree) return RZCGI_ERR_FAILED;
     rc = GetNodeError(tree.get());
     if (rc != 0) return rc;

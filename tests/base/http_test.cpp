@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <cstring>
+#include <vector>
 #include <string>
 #include <thread>
 
@@ -14,6 +15,10 @@
 #include <gtest/gtest.h>
 
 #include "RZBase/RZHttp.h"
+#include "RZSettings.h"
+#include "fake/device_session.h"
+#include "fake/fake_device.h"
+#include "rzcgi/device/product_check.h"
 
 namespace {
 
@@ -275,4 +280,99 @@ TEST(Http, ASecondCommitOnTheSocketSendsOnlyWhatItAsksFor) {
     EXPECT_EQ(request.find("Content-Length"), std::string::npos) << request;
     EXPECT_EQ(request.find("text/plain"), std::string::npos) << request;
     EXPECT_EQ(request.find("first body"), std::string::npos) << request;
+}
+
+// ---- The largest accepted reply ------------------------------------------------
+
+// Lowers the largest accepted reply for one test.
+class ReplyLimit {
+public:
+    explicit ReplyLimit(size_t bytes) : m_before(RZHTTPSetMaxReplyBytes(bytes)) {}
+    ~ReplyLimit() { RZHTTPSetMaxReplyBytes(m_before); }
+
+private:
+    size_t m_before;
+};
+
+std::string Chunked(const std::string& body) {
+    char size[32];
+    std::snprintf(size, sizeof size, "%zx", body.size());
+    return "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n" + std::string(size) + "\r\n" + body + "\r\n0\r\n\r\n";
+}
+
+TEST(Http, ReplyOverTheLargestAcceptedFailsWithNothingKept) {
+    EXPECT_EQ(RZHTTPSetMaxReplyBytes(0), size_t{RZCGI_SETTING_MAX_REPLY_BYTES});  // the build setting by default
+    const ReplyLimit limit(1000);
+    const std::string atLimit(1000, 'a'), over(1001, 'b');
+    struct Case {
+        const char* name;
+        std::string reply;
+        int rc;
+        std::string body;
+    } cases[] = {
+        {"at the limit, announced", Response("HTTP/1.1 200 OK\r\n", atLimit), 200, atLimit},
+        {"at the limit, chunked", Chunked(atLimit), 200, atLimit},
+        {"one byte over, announced", Response("HTTP/1.1 200 OK\r\n", over), RZ_HTTP_ERR_REPLY_TOO_LARGE, ""},
+        {"one byte over, chunked", Chunked(over), RZ_HTTP_ERR_REPLY_TOO_LARGE, ""},
+        {"one byte over, to the close", "HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n" + over,
+         RZ_HTTP_ERR_REPLY_TOO_LARGE, ""},
+        {"an error page over it", Response("HTTP/1.1 500 Oops\r\n", over), RZ_HTTP_ERR_REPLY_TOO_LARGE, ""},
+        {"a length announced far over it, nothing sent",
+         "HTTP/1.1 200 OK\r\nContent-Length: 99999999999\r\n\r\n", RZ_HTTP_ERR_REPLY_TOO_LARGE, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        OneShotServer server(c.reply);
+        CRZHTTPSocket socket;
+        CRZString body("request");
+        EXPECT_EQ(socket.Commit("POST", ("http://127.0.0.1:" + std::to_string(server.Port()) + "/").c_str(), body,
+                                2000),
+                  c.rc);
+        EXPECT_EQ(body.str(), c.body);
+    }
+    EXPECT_EQ(RZ_HTTP_ERR_REPLY_TOO_LARGE, -1063);
+}
+
+// Through the readers: an XML and a JSON reply one byte over the largest
+// accepted fail with the transport's code and leave the record as it was.
+using ReplyLimitSession = fake::DeviceSession;
+
+TEST_F(ReplyLimitSession, XmlAndJsonReadersRefuseAReplyOverIt) {
+    const std::string xml = fake::XmlReply(0, "<key>" + std::string(200, 'k') + "</key><kmw>m</kmw><synctime>1</synctime>");
+    const std::string json =
+        "{\"error\":0,\"content\":{\"product_cfg\":\"cfg\",\"efuse\":{\"efuse0\":\"e0\"},\"pad\":\"" +
+        std::string(200, 'p') + "\"}}";
+    for (size_t slack : {size_t{0}, size_t{1}}) {
+        SCOPED_TRACE(slack ? "one byte over" : "exactly at the limit");
+        {
+            const ReplyLimit limit(xml.size() - slack);
+            device.Queue("get.device.streamkey", xml);
+            StreamKeyInfo key;
+            std::memset(&key, 0x5a, sizeof key);
+            const int rc = RZCGIConfigGetKey(handle, &key, 2000);
+            if (slack) {
+                EXPECT_EQ(rc, RZ_HTTP_ERR_REPLY_TOO_LARGE);
+                EXPECT_TRUE(fake::AllZero(key));  // cleared before the request, nothing of the reply
+            } else {
+                EXPECT_EQ(rc, 0);
+                EXPECT_STREQ(key.kmw, "m");
+            }
+        }
+        {
+            const ReplyLimit limit(json.size() - slack);
+            device.Queue("g.product.check", json);
+            ProductCheckInfo info;
+            std::memset(&info, 0x5a, sizeof info);
+            const int rc = RZCGIGetProductCheck(handle, &info);
+            if (slack) {
+                EXPECT_EQ(rc, RZ_HTTP_ERR_REPLY_TOO_LARGE);
+                std::vector<unsigned char> dirty(sizeof info, 0x5a);
+                EXPECT_EQ(std::memcmp(&info, dirty.data(), sizeof info), 0);  // untouched
+            } else {
+                EXPECT_EQ(rc, 0);
+                EXPECT_STREQ(info.product_cfg, "cfg");
+                EXPECT_STREQ(info.efuse0, "e0");
+            }
+        }
+    }
 }

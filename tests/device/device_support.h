@@ -12,6 +12,8 @@
 #include "fake/device_session.h"
 #include "fake/fake_device.h"
 
+using fake::Between;
+
 class DeviceKindTest : public fake::DeviceSession {
 protected:
     void SetUp() override { Open(""); }
@@ -31,14 +33,6 @@ inline const std::vector<std::string>& InvalidUtf8Texts() {
     return texts;
 }
 
-// The text between the first open and the close after it ("" when missing).
-inline std::string Between(const std::string& text, const std::string& open, const std::string& close) {
-    size_t start = text.find(open);
-    if (start == std::string::npos) return "";
-    start += open.size();
-    size_t end = text.find(close, start);
-    return end == std::string::npos ? "" : text.substr(start, end - start);
-}
 
 // The header password the user-name-token mode sends for user and password
 // under the nonce of the request.

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <array>
 #include <cstdint>
@@ -13,12 +15,29 @@
 
 #include "device_support.h"
 #include "fake/fake_device.h"
+#include "session/session_support.h"
 #include "rzcgi/device/media_search.h"
 #include "session/RZCGIConfig.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+// The sanitizers' allocator statistics (their runtime's own interface).
+extern "C" size_t __sanitizer_get_current_allocated_bytes();
+#endif
 
 using fake::XmlReply;
 
 namespace {
+
+// Bytes the process has allocated now (the sanitizers' allocator, or the C
+// library's own, mapped blocks included).
+size_t AllocatedBytes() {
+#if defined(__SANITIZE_ADDRESS__)
+    return __sanitizer_get_current_allocated_bytes();
+#else
+    const struct mallinfo2 info = mallinfo2();
+    return info.uordblks + info.hblkhd;
+#endif
+}
 
 // ---- Fixtures -----------------------------------------------------------------
 
@@ -163,8 +182,7 @@ std::string Numbered(int i) {
            std::to_string(i) + "</idx></data>";
 }
 
-// Three full pages: more records than one block of list nodes holds, kept in
-// order; with a limit, collecting stops inside the second page and the third
+// Three full pages, kept in order; with a limit, collecting stops inside the second page and the third
 // is still fetched.
 TEST_F(MediaSearch, ThreePagesOfEight) {
     for (uint32_t limit : {10u, 0u}) {
@@ -264,6 +282,28 @@ TEST_F(MediaSearch, SecondSearchReplacesTheArray) {
     ExpectFile(files[1], Files()[3].expected, 3);
 }
 
+// The first array goes when the second search finishes, not only when the
+// object goes: the memory in use drops by its size.
+TEST_F(MediaSearch, SecondSearchReleasesTheFirstArrayWhenItFinishes) {
+    constexpr int kRecords = 4000;
+    std::string data;
+    for (int i = 0; i < kRecords; ++i) data += Numbered(i);
+    QueueSession();
+    QueuePage(0, data);
+    ASSERT_EQ(Search(), 0);
+    ASSERT_EQ(count, uint32_t{kRecords});
+    EXPECT_EQ(files[kRecords - 1].index, kRecords - 1);
+    const size_t withFirst = AllocatedBytes();
+
+    QueueSession();
+    QueuePage(0, Data(2));
+    ASSERT_EQ(Search(), 0);
+    ASSERT_EQ(count, 1u);
+    ExpectFile(files[0], Files()[2].expected, 2);
+    const size_t first = kRecords * sizeof(tag_RZ_FILE_INFO);
+    EXPECT_LT(AllocatedBytes() + first / 2, withFirst) << "the first array is still held";
+}
+
 TEST_F(MediaSearch, NewDeviceKindObjectReleasesTheResults) {
     QueueThreePages();
     ASSERT_EQ(Search(), 0);
@@ -352,8 +392,8 @@ TEST_F(MediaSearch, DeviceThatNeverEndsStopsAfterTheMaximumOfPages) {
     EXPECT_EQ(device.RequestsOf("get.record.message").size(), size_t{RZCGI_MEDIA_SEARCH_MAX_PAGES});
 }
 
-TEST_F(MediaSearch, ARecordTheListCannotTakeFailsTheSearch) {
-    // A list that has no node to give: the first record fails the search.
+TEST_F(MediaSearch, ARecordTheArrayCannotTakeFailsTheSearch) {
+    // An array with no room to give: the first record fails the search.
     IRZCGIOKX device_kind(device.Url().c_str());
     device.ClearLog();
     QueueSession();
@@ -366,13 +406,81 @@ TEST_F(MediaSearch, ARecordTheListCannotTakeFailsTheSearch) {
     EXPECT_EQ(files, nullptr);
     EXPECT_EQ(device.RequestsOf("get.record.message").size(), 1u);
 
-    // The same object with pooled nodes takes them all.
-    device.ClearLog();
+    // The same object with a growing array takes them all, also one that
+    // starts with room for a single record and grows page by page.
+    for (uint32_t first : {1u, 64u}) {
+        SCOPED_TRACE(first);
+        device.ClearLog();
+        QueueThreePages();
+        ASSERT_EQ(device_kind.SearchFiles(&request, 0, &files, &count, first), 0);
+        ASSERT_EQ(count, 5u);
+        for (size_t i = 0; i < 5; ++i) ExpectFile(files[i], Files()[i].expected, i);
+    }
+}
+
+// Both commands of a search wait at most 5000 ms.
+TEST_F(MediaSearch, EveryRequestWaitsAtMost5000Ms) {
+    TimeoutLog log;
+    QueueThreePages();
+    ASSERT_EQ(Search(), 0);
+    EXPECT_EQ(log.Values(), (std::vector<unsigned>{5000, 5000, 5000, 5000}));
+}
+
+// A page of 10,000 full records (about 110,000 elements): every field of
+// every record comes back.
+TEST_F(MediaSearch, APageOfTenThousandRecordsIsReadWhole) {
+    constexpr int kRecords = 10000;
+    std::string data;
+    data.reserve(kRecords * 330);
+    for (int i = 0; i < kRecords; ++i) {
+        const std::string n = std::to_string(i);
+        data += "<data><filetype>" + std::string(i % 2 ? "picture" : "video") + "</filetype><occurtype>" +
+                (i % 3 == 0 ? "timing" : i % 3 == 1 ? "manual" : "event") + "</occurtype><channel>" +
+                std::to_string(i % 200) + "</channel><codetype>" + (i % 2 ? "H.265" : "H.264") +
+                "</codetype><starttime>2025-03-" + std::to_string(10 + i % 19) + "t1" + std::to_string(i % 10) +
+                ":0" + std::to_string(i % 7) + ":00z</starttime><endtime>2025-04-01t00:00:" +
+                std::to_string(10 + i % 50) + "z</endtime><filesize>" + std::to_string(3000000000LL + i) +
+                "</filesize><idx>" + n + "</idx><filename>f" + n + ".mp4</filename><describe>d&amp;" + n +
+                "</describe></data>";
+    }
     QueueSession();
-    QueuePage(1, Data(0) + Data(1));
-    QueuePage(0, Data(2));
-    ASSERT_EQ(device_kind.MediaSearch(&request, 0, &files, &count), 0);
-    EXPECT_EQ(count, 3u);
+    QueuePage(0, data);
+    ASSERT_EQ(Search(), 0);
+    ASSERT_EQ(count, uint32_t{kRecords});
+    for (int i = 0; i < kRecords; ++i) {
+        const tag_RZ_FILE_INFO& f = files[i];
+        const std::string n = std::to_string(i);
+        ExpectedFile e{static_cast<uint8_t>(i % 2 ? 2 : 1), static_cast<uint8_t>(i % 3),
+                       static_cast<uint8_t>(i % 200), static_cast<uint8_t>(i % 2 ? 2 : 1),
+                       {2025, 3, 10 + i % 19, 10 + i % 10, i % 7, 0}, {2025, 4, 1, 0, 0, 10 + i % 50},
+                       3000000000LL + i, i, "f" + n + ".mp4", "d&" + n};
+        ExpectFile(f, e, static_cast<size_t>(i));
+        if (HasFailure()) break;  // one record's report is enough
+    }
+}
+
+// With no limit a search keeps at most RZCGI_MEDIA_SEARCH_MAX_RECORDS
+// records and, as past any limit, still fetches the remaining pages.
+TEST_F(MediaSearch, NoLimitKeepsAtMostTheMaximumOfRecords) {
+    std::string page;
+    page.reserve((RZCGI_MEDIA_SEARCH_MAX_RECORDS / 2 + 10) * 32);
+    for (int i = 0; i < RZCGI_MEDIA_SEARCH_MAX_RECORDS / 2 + 10; ++i) page += "<data><idx>" + std::to_string(i) + "</idx></data>";
+    for (uint32_t maxCount : {0u, uint32_t{RZCGI_MEDIA_SEARCH_MAX_RECORDS} + 1, UINT32_MAX}) {
+        SCOPED_TRACE(maxCount);
+        device.ClearLog();
+        QueueSession();
+        QueuePage(2, page);
+        QueuePage(1, page);
+        QueuePage(0, Data(0));
+        ASSERT_EQ(Search(maxCount), 0);
+        EXPECT_EQ(device.RequestsOf("get.record.message").size(), 3u);
+        ASSERT_EQ(count, uint32_t{RZCGI_MEDIA_SEARCH_MAX_RECORDS});
+        const int half = RZCGI_MEDIA_SEARCH_MAX_RECORDS / 2 + 10;
+        EXPECT_EQ(files[0].index, 0);
+        EXPECT_EQ(files[half - 1].index, half - 1);
+        EXPECT_EQ(files[half].index, 0);  // the second page starts again at 0
+        EXPECT_EQ(files[RZCGI_MEDIA_SEARCH_MAX_RECORDS - 1].index, RZCGI_MEDIA_SEARCH_MAX_RECORDS - 1 - half);
+    }
 }
 
 TEST_F(MediaSearch, ArgumentsAndMissingDeviceKindObject) {
@@ -444,6 +552,11 @@ TEST(CgiTime, FormatAndParse) {
         std::array<int32_t, 6> fields;
     } cases[] = {
         {"2026-01-02t03:04:05z", {2026, 1, 2, 3, 4, 5}},
+        {"2026-01-02t03:04:05", {2026, 1, 2, 3, 4, 5}},
+        {"0000-00-00t00:00:00z", {0, 0, 0, 0, 0, 0}},
+        {"2026-01-02t03:04:051z", {2026, 1, 2, 3, 4, 51}},  // one digit more than the usual form
+        {"20261-01-02t03:04:05z", {20261, 1, 2, 3, 4, 5}},
+        {"2026-01-02t03:04:5z", {2026, 1, 2, 3, 4, 5}},
         {"2026-1-2t3:4:5", {2026, 1, 2, 3, 4, 5}},
         {" 2026- 01- 02t 03: 04: 05z", {2026, 1, 2, 3, 4, 5}},
         {"2026-01-02 03:04:05", {2026, 1, 2, 0, 0, 0}},

@@ -6,9 +6,11 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "device_support.h"
 #include "fake/fake_device.h"
+#include "session/session_support.h"
 #include "rzcgi/device/motion_detection.h"
 
 using fake::XmlReply;
@@ -93,9 +95,12 @@ TEST_F(MotionDetection, WriteSendsEnabledAndSensitivity) {
         {0, 1, 50, "<content><channel><id>1</id><enabled>true</enabled><sensitivity>50</sensitivity></channel></content>"},
         {4, 5, 0, "<content><channel><id>5</id><enabled>true</enabled><sensitivity>0</sensitivity></channel></content>"},
         {2, 0, -3, "<content><channel><id>3</id><enabled>false</enabled><sensitivity>-3</sensitivity></channel></content>"},
+        // A flag of 2^31 or more is on too: never read as a negative number.
         {INT32_MAX, static_cast<uint32_t>(-2), 7,
-         "<content><channel><id>2147483648</id><enabled>false</enabled><sensitivity>7</sensitivity></channel>"
+         "<content><channel><id>2147483648</id><enabled>true</enabled><sensitivity>7</sensitivity></channel>"
          "</content>"},
+        {1, 0x80000000u, 1,
+         "<content><channel><id>2</id><enabled>true</enabled><sensitivity>1</sensitivity></channel></content>"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.content);
@@ -110,6 +115,16 @@ TEST_F(MotionDetection, WriteSendsEnabledAndSensitivity) {
         ASSERT_EQ(device.Count(), 1u);
         EXPECT_EQ(device.Last().body, fake::XmlRequest("set.motiondetection.info", c.content));
     }
+}
+
+TEST_F(MotionDetection, ReadAndWriteWaitAtMost5000Ms) {
+    TimeoutLog log;
+    device.Queue("get.motiondetection.info", XmlReply(0, "<enabled>true</enabled>"));
+    device.Queue("set.motiondetection.info", fake::XmlReplyNoContent(0));
+    MotionDetectionConfig config{};
+    ASSERT_EQ(RZCGIConfigGetMotionDetection(handle, 0, &config), 0);
+    ASSERT_EQ(RZCGIConfigSetMotionDetection(handle, 0, &config), 0);
+    EXPECT_EQ(log.Values(), (std::vector<unsigned>{5000, 5000}));
 }
 
 TEST_F(MotionDetection, WriteFailures) {

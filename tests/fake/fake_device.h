@@ -168,6 +168,15 @@ std::string XmlRequest(const std::string& command, const std::string& content,
 // "command": "command", content } }, spaced as the library writes it;
 // command and content are inserted as given.
 std::string JsonRequest(const std::string& command, const std::string& content);
+// The text between the first open and the close after it ("" when either
+// is missing).
+inline std::string Between(const std::string& text, const std::string& open, const std::string& close) {
+    size_t a = text.find(open);
+    if (a == std::string::npos) return "";
+    a += open.size();
+    size_t b = text.find(close, a);
+    return b == std::string::npos ? "" : text.substr(a, b - a);
+}
 // The content part of an XML request: the text after "</command>" up to "</body>".
 std::string XmlContent(const std::string& body);
 

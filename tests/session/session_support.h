@@ -19,15 +19,8 @@
 #include "RZBase/RZHttp.h"
 #include "fake/fake_device.h"
 
-// The text between the first open and the close after it ("" when either
-// is missing).
-inline std::string Between(const std::string& text, const std::string& open, const std::string& close) {
-    size_t a = text.find(open);
-    if (a == std::string::npos) return "";
-    a += open.size();
-    size_t b = text.find(close, a);
-    return b == std::string::npos ? "" : text.substr(a, b - a);
-}
+
+using fake::Between;
 
 // Records the time-out of every request sent while it lives.
 class TimeoutLog {

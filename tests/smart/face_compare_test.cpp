@@ -112,6 +112,24 @@ TEST_F(FaceCompare, BaseReaderEdgeCases) {
     ExpectSchedule(config.schedule, 6);
 }
 
+TEST_F(FaceCompare, BlanksAfterEqualsAreDroppedThroughALongReply) {
+    // 100,000 "= " ahead of the settings, and runs of them inside the
+    // values: each "= " loses its blank, "=  " keeps one.
+    std::string pad;
+    for (int i = 0; i < 100000; ++i) pad += "= ";
+    device.Queue("get.smart.FDcomp",
+                 XmlReply(0, "<pad>" + pad + "</pad><FDcomp><sim>7</sim><maintype sup= \"1,3\">2</maintype>"
+                             "<info id= \"4\" name= \"a= = b=  c==  d\" sum= \"5\" size= \"6\" en= \"1\"/>"
+                             "</FDcomp>"));
+    FaceCompareConfig config;
+    ASSERT_EQ(Session().GetFaceCompareBase(0, &config), 0);
+    EXPECT_EQ(config.base.sim, 7);
+    EXPECT_EQ(config.base.maintype, 2);
+    EXPECT_EQ(config.base.maintypeSupport, (1u << 1) | (1u << 3));
+    ASSERT_EQ(config.base.count, 1u);
+    ExpectItem(config.base.entries[0], 4, "a==b= c== d", 5, 6, 1);
+}
+
 TEST_F(FaceCompare, ReaderStopsAtTheFirstFailure) {
     auto config = std::make_unique<FaceCompareConfig>();
     struct Case {

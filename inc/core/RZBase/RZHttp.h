@@ -1,6 +1,7 @@
 // One HTTP exchange on libcurl.
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <vector>
@@ -10,6 +11,9 @@
 // Failure codes of CRZHTTPSocket::Commit: RZ_HTTP_ERR_BASE - the libcurl
 // code (CURLcode), so -1001 ... -1099; never 0, 200 or -1.
 constexpr int RZ_HTTP_ERR_BASE = -1000;
+// A reply body larger than the largest accepted (the build setting
+// RZCGI_MAX_REPLY_BYTES): libcurl's "maximum file size exceeded".
+constexpr int RZ_HTTP_ERR_REPLY_TOO_LARGE = RZ_HTTP_ERR_BASE - 63;
 
 // The headers of one side of an exchange.
 class CRZHTTPCommand {
@@ -44,7 +48,9 @@ public:
     // Sends method to url (its scheme replaced by "https" when TLS is on,
     // else "http") with body, waiting at most timeoutMs (0: 5000 ms).
     // Returns the HTTP status, or RZ_HTTP_ERR_BASE - CURLcode. The reply
-    // body replaces body (emptied on a client failure). May run again.
+    // body replaces body (emptied on a client failure). A body larger than
+    // the largest accepted reply ends the transfer at that point with
+    // RZ_HTTP_ERR_REPLY_TOO_LARGE, nothing of it kept. May run again.
     // TLS verifies the peer and its host name against the system's trust
     // store, or SSL_CERT_FILE / SSL_CERT_DIR when set.
     int Commit(const char* method, const char* url, CRZString& body, unsigned timeoutMs);
@@ -66,3 +72,7 @@ private:
 // and the time-out the request is sent with.
 using RZHTTPObserver = void (*)(const char* method, const char* url, unsigned timeoutMs, void* context);
 void RZHTTPSetObserver(RZHTTPObserver observer, void* context);
+
+// Test hook: the largest reply body every socket accepts from now on, in
+// bytes (0: the build setting again); returns the one in force before.
+size_t RZHTTPSetMaxReplyBytes(size_t bytes);

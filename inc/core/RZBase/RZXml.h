@@ -2,16 +2,73 @@
 //
 // CRZXmlNode::ParseXml gives the root of a parsed document; every other node
 // and attribute handed out by the tree belongs to it and lives until the root
-// is deleted. Only the root may be deleted.
+// is deleted. Only the root may be deleted. CRZXmlElement is a light view of
+// the same nodes for readers that walk many records: it makes no wrapper.
 #pragma once
 
 #include <cstddef>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "RZBase/RZObject.h"
 
 class CRZXmlDocument;
+
+// A table of element names prepared once for FindValues (which names are
+// paths, which repeat another), for a reader that asks the same names of
+// many records. It keeps the table's address: the names must outlive it
+// and stay unchanged (a static table of literals).
+class CRZXmlNames {
+public:
+    CRZXmlNames(const char* const* names, size_t count);
+    size_t Count() const { return m_count; }
+
+    // One plain name: its first character and the rest, its place in the
+    // table, and the first and next entry of the same name (the table's
+    // count when none follows).
+    struct Entry {
+        char first;
+        const char* rest;
+        size_t index;
+        size_t sameFirst;
+        size_t sameNext;
+    };
+    const char* const* m_names;
+    size_t m_count;
+    std::vector<Entry> m_entries;  // the plain names, in table order
+    std::vector<size_t> m_paths;   // places of the dotted names
+};
+
+// A light view of one node of a parsed document, in the parser's own style:
+// a value that wraps the parser's node, costs nothing to copy or drop and
+// keeps no state. It is valid while its document lives. An empty view
+// ("none") answers every question with nothing, so a walk needs no null
+// checks: Find on none is none, GetValue null, GetKey "".
+class CRZXmlElement {
+public:
+    CRZXmlElement() = default;
+    explicit operator bool() const { return m_node != nullptr; }
+
+    // The first child element; the next sibling element; none past the last.
+    CRZXmlElement FirstChild() const;
+    CRZXmlElement NextSibling() const;
+    // What CRZXmlNode::FindNode finds below this node, as a view.
+    CRZXmlElement Find(const char* name) const;
+    // What CRZXmlNode::FindValues gives below this node; the second form
+    // for a prepared table (values has names.Count() slots).
+    void FindValues(const char* const* names, size_t count, const char** values) const;
+    void FindValues(const CRZXmlNames& names, const char** values) const;
+
+    const char* GetKey() const;    // element name ("" for the document and for none)
+    const char* GetValue() const;  // as CRZXmlNode::GetValue; null for none
+    bool IsNamed(const char* name) const;  // GetKey() is name (a null name never)
+
+private:
+    friend class CRZXmlNode;
+    explicit CRZXmlElement(void* node) : m_node(node) {}
+    void* m_node = nullptr;  // pugi::xml_node_struct*
+};
 
 class CRZXmlAttr {
 public:
@@ -54,6 +111,10 @@ public:
     CRZXmlAttr* GetFirstAttr();
     CRZXmlAttr* GetNextAttr();
 
+    // This node as a light view (the root's view is the document: its
+    // FirstChild is the document element).
+    CRZXmlElement AsElement() const { return CRZXmlElement(m_node); }
+
     const char* GetKey() const;  // element name ("" for the root)
     // The element's text (its first text or CDATA child, entities decoded),
     // or null when the element holds no text.
@@ -75,3 +136,9 @@ private:
     char* m_taken = nullptr;             // copy handed out by GetValue(node)
     bool m_takenMade = false;
 };
+
+// Test hook: lets the walks read the parser's nodes directly (the default,
+// used where a probe shows that the direct reads agree with the parser's
+// accessors) or only through the accessors; returns whether direct reads
+// are in use now.
+bool RZXmlAllowDirectReads(bool allow);

@@ -12,6 +12,11 @@
 // Most result pages one search fetches; a device that still announces more
 // pages after them ends the search with -1.
 #define RZCGI_MEDIA_SEARCH_MAX_PAGES 1000
+// Most files one search keeps (about 30 MB of records): a maxCount of 0 ("no
+// limit") or above it keeps at most this many. Past it the search goes on as
+// past any maxCount: no further file is kept, the remaining pages are still
+// fetched, and the search succeeds with this many files.
+#define RZCGI_MEDIA_SEARCH_MAX_RECORDS 100000
 
 // What to search for (RZCGIMediaSearch); only read.
 struct FileSearchRequest {
@@ -39,8 +44,8 @@ struct tag_RZ_FILE_INFO {
 
 // Searches the files of request on the device-kind object (run
 // RZCGIGetDeviceSpecialInfo first, else -1): opens the device's search and
-// fetches every page, keeping at most maxCount files (0: no limit; the
-// remaining pages are still fetched). On success *files points to an array
+// fetches every page, keeping at most maxCount files (0: no limit but
+// RZCGI_MEDIA_SEARCH_MAX_RECORDS; the remaining pages are still fetched). On success *files points to an array
 // of *count files (an array of no file when nothing was found) that the
 // library owns: the caller never frees it, and it stays valid until the next
 // search, the next RZCGIGetDeviceSpecialInfo or RZCGIConfigDelete, whichever

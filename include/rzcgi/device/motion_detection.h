@@ -15,7 +15,7 @@
 // and sensitivity (and reads the sensitivity range); the read clears the
 // rest of the record.
 struct MotionDetectionConfig {
-    uint32_t enabled;                                   // 1 on, 0 off (read and written)
+    uint32_t enabled;                                   // read: 1 on, 0 off; written: any non-zero value is on
     int32_t sensitivity;                                // read and written
     int32_t sensitivityMin;                             // lowest sensitivity (read)
     int32_t sensitivityMax;                             // highest sensitivity (read)
@@ -30,7 +30,7 @@ struct MotionDetectionConfig {
 // cleared first. -1 before RZCGIGetDeviceSpecialInfo (config untouched);
 // -4 for a channel of 2^31 or above or a null config.
 RZCGI_API int RZCGIConfigGetMotionDetection(RZCGIHandle handle, uint32_t channel, MotionDetectionConfig* config);
-// Writes enabled (below 1 as a signed number: off) and sensitivity of config
+// Writes enabled ("true" for any non-zero value) and sensitivity of config
 // to channel (0-based). -1 before RZCGIGetDeviceSpecialInfo; -4 for a
 // channel of 2^31 or above or a null config.
 RZCGI_API int RZCGIConfigSetMotionDetection(RZCGIHandle handle, uint32_t channel, MotionDetectionConfig* config);
