@@ -145,54 +145,15 @@ struct fuzzing::Texts<PresetArray> {
 namespace {
 
 using fuzzing::Args;
+using fuzzing::FillText;
+using fuzzing::FillTexts;
+using fuzzing::NothingSent;
+using fuzzing::RequestsChecked;
+using fuzzing::Free;
+using fuzzing::CopyOf;
+using fuzzing::Same;
+using fuzzing::AllZero;
 using fuzzing::SameBytes;
-
-// A caller's text field from the arguments: a length byte, then the text;
-// 255 fills the whole field without a terminator.
-template <size_t N>
-void FillText(Args& args, char (&field)[N]) {
-    const size_t b = args.Byte();
-    const size_t n = b == 255 ? N : b < N ? b : N - 1;
-    for (size_t i = 0; i < n; ++i) field[i] = static_cast<char>(args.Byte());
-    if (n < N) field[n] = '\0';
-}
-
-template <class T>
-void FillTexts(Args& args, T& record) {
-    fuzzing::Texts<T>::Each(record, [&](auto& field) { FillText(args, field); });
-}
-
-bool NothingSent() { return fuzzing::Sent().empty(); }
-
-// At the end of a run: every request it sent is a well-formed document, so
-// whatever caller text went into it was escaped (and a JSON one is UTF-8).
-struct RequestsChecked {
-    ~RequestsChecked() { fuzzing::CheckRequests(); }
-};
-
-struct Free {
-    void operator()(void* p) const { std::free(p); }
-};
-
-// A copy of a record taken before the call.
-template <class T>
-std::unique_ptr<T, Free> CopyOf(const T& record) {
-    std::unique_ptr<T, Free> copy(static_cast<T*>(std::malloc(sizeof(T))));
-    if (!copy) std::abort();
-    std::memcpy(copy.get(), &record, sizeof(T));
-    return copy;
-}
-
-template <class T>
-bool Same(const T& a, const T& b) {
-    return std::memcmp(&a, &b, sizeof(T)) == 0;
-}
-
-template <class T>
-bool AllZero(const T& record) {
-    static const T zero{};
-    return std::memcmp(&record, &zero, sizeof(T)) == 0;
-}
 
 // The week plan of a setter: a few sections with numbers and texts.
 void FillWeek(Args& args, ScheduleDay (&days)[RZCGI_PLAN_DAYS]) {

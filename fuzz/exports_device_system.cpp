@@ -81,6 +81,9 @@ namespace {
 
 using fuzzing::AllZero;
 using fuzzing::Args;
+using fuzzing::NothingSent;
+using fuzzing::ValidField;
+using fuzzing::CheckUtf8Refusal;
 using fuzzing::CheckRequests;
 using fuzzing::IsFlag;
 using fuzzing::Record;
@@ -95,8 +98,6 @@ std::string Text(Args& args) {
     return text.c_str();
 }
 
-bool NothingSent() { return fuzzing::Sent().empty(); }
-
 // count records of the fuzzer's choosing in one heap block of exactly
 // their size (the caller's array with its length), and their bytes.
 template <class T>
@@ -106,19 +107,6 @@ void FillArray(Args& args, fuzzing::RecordArray<T>& array) {
 template <class T>
 std::string BytesOf(fuzzing::RecordArray<T>& array) {
     return std::string(reinterpret_cast<const char*>(array.get()), array.size() * sizeof(T));
-}
-
-// A caller's text field as a writer reads it (up to its terminator or its
-// width) is valid UTF-8.
-template <size_t N>
-bool ValidField(const char (&field)[N]) {
-    return IsValidUtf8(field, strnlen(field, N));
-}
-
-// A JSON request that would carry a caller text that is not UTF-8 is
-// refused: -1, nothing sent.
-void CheckUtf8Refusal(int rc, bool valid) {
-    if (!valid) FUZZ_CHECK(rc == RZCGI_ERR_FAILED && NothingSent());
 }
 
 // A text field a reader filled from the reply "the rest zero bytes": either

@@ -82,38 +82,15 @@ namespace {
 
 using fuzzing::AllZero;
 using fuzzing::Args;
+using fuzzing::NothingSent;
+using fuzzing::ValidField;
+using fuzzing::CheckUtf8Refusal;
+using fuzzing::CheckUtf8Texts;
 using fuzzing::CheckRequests;
 using fuzzing::IsFlag;
 using fuzzing::Record;
 
 // ---- Shared checks of this group ------------------------------------------------
-
-bool NothingSent() { return fuzzing::Sent().empty(); }
-
-// A caller's text field as a writer reads it (up to its terminator or its
-// width) is valid UTF-8.
-template <size_t N>
-bool ValidField(const char (&field)[N]) {
-    return IsValidUtf8(field, strnlen(field, N));
-}
-
-// A JSON request that would carry a caller text that is not UTF-8 is
-// refused: -1, nothing sent.
-void CheckUtf8Refusal(int rc, bool valid) {
-    if (!valid) FUZZ_CHECK(rc == RZCGI_ERR_FAILED && NothingSent());
-}
-
-// Every text a JSON reader filled is valid UTF-8: the parser takes only
-// UTF-8 and a cut falls on a character boundary. (A field that still
-// starts with the pattern byte, never the first byte of a character, was
-// not written.)
-template <class T>
-void CheckUtf8Texts(T& record) {
-    fuzzing::Texts<T>::Each(record, [](auto& field) {
-        if (static_cast<unsigned char>(field[0]) == fuzzing::kPattern) return;
-        FUZZ_CHECK(IsValidUtf8(field, strnlen(field, sizeof field)));
-    });
-}
 
 // A JSON writer's run (RunWriter) that refuses a record whose texts are
 // not all UTF-8.

@@ -34,16 +34,9 @@ FUZZ_NO_TEXTS(FaceTaskList);
 namespace {
 
 using fuzzing::Args;
-
-// A caller's text field from the arguments: a length byte, then the text;
-// 255 fills the whole field without a terminator.
-template <size_t N>
-void FillText(Args& args, char (&field)[N]) {
-    const size_t b = args.Byte();
-    const size_t n = b == 255 ? N : b < N ? b : N - 1;
-    for (size_t i = 0; i < n; ++i) field[i] = static_cast<char>(args.Byte());
-    if (n < N) field[n] = '\0';
-}
+using fuzzing::FillText;
+using fuzzing::NothingSent;
+using fuzzing::RequestsChecked;
 
 // A caller's string: up to 15 bytes (not necessarily UTF-8).
 std::string Text(Args& args) {
@@ -58,14 +51,6 @@ std::vector<int32_t> Ids(Args& args) {
     for (int32_t& id : ids) id = args.I32();
     return ids;
 }
-
-bool NothingSent() { return fuzzing::Sent().empty(); }
-
-// At the end of a run: every request it sent is a well-formed document, so
-// whatever caller text went into it was escaped (and a JSON one is UTF-8).
-struct RequestsChecked {
-    ~RequestsChecked() { fuzzing::CheckRequests(); }
-};
 
 // A picture record to send: person texts and 0 to 7 picture bytes (or a null
 // picture with a length, which cannot be encoded).

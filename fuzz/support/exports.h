@@ -27,12 +27,14 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <new>
 #include <string>
 #include <type_traits>
 #include <utility>
 
 #include "RZCGI.h"
+#include "session/values.h"
 #include "support/fuzz_support.h"
 
 namespace fuzzing {
@@ -203,6 +205,78 @@ void Record<T>::CheckTexts() {
 // own must keep what the caller put there).
 inline bool SameBytes(const void* a, const void* b, size_t offset, size_t size) {
     return std::memcmp(static_cast<const char*>(a) + offset, static_cast<const char*>(b) + offset, size) == 0;
+}
+
+// ---- Pieces the runs share ------------------------------------------------
+
+// A caller's text field from the arguments: a length byte, then the text;
+// 255 fills the whole field without a terminator.
+template <size_t N>
+void FillText(Args& args, char (&field)[N]) {
+    const size_t b = args.Byte();
+    const size_t n = b == 255 ? N : b < N ? b : N - 1;
+    for (size_t i = 0; i < n; ++i) field[i] = static_cast<char>(args.Byte());
+    if (n < N) field[n] = '\0';
+}
+
+// Every text field of record (Texts<T>) from the arguments, as FillText.
+template <class T>
+void FillTexts(Args& args, T& record) {
+    Texts<T>::Each(record, [&](auto& field) { FillText(args, field); });
+}
+
+// True when the run has sent no request.
+inline bool NothingSent() { return Sent().empty(); }
+
+// At the end of a run: every request it sent is a well-formed document, so
+// whatever caller text went into it was escaped (and a JSON one is UTF-8).
+struct RequestsChecked {
+    ~RequestsChecked() { CheckRequests(); }
+};
+
+// Releases a block with free().
+struct Free {
+    void operator()(void* p) const { std::free(p); }
+};
+
+// A copy of a record taken before the call.
+template <class T>
+std::unique_ptr<T, Free> CopyOf(const T& record) {
+    std::unique_ptr<T, Free> copy(static_cast<T*>(std::malloc(sizeof(T))));
+    if (!copy) std::abort();
+    std::memcpy(copy.get(), &record, sizeof(T));
+    return copy;
+}
+
+// True when two records agree byte for byte.
+template <class T>
+bool Same(const T& a, const T& b) {
+    return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
+
+// A caller's text field as a writer reads it (up to its terminator or its
+// width) is valid UTF-8.
+template <size_t N>
+bool ValidField(const char (&field)[N]) {
+    return IsValidUtf8(field, strnlen(field, N));
+}
+
+// A JSON request that would carry a caller text that is not UTF-8 is
+// refused: -1, nothing sent.
+inline void CheckUtf8Refusal(int rc, bool valid) {
+    if (!valid) FUZZ_CHECK(rc == RZCGI_ERR_FAILED && NothingSent());
+}
+
+// Every text a JSON reader filled is valid UTF-8: the parser takes only
+// UTF-8 and a cut falls on a character boundary. (A field that still
+// starts with the pattern byte, never the first byte of a character, was
+// not written.)
+template <class T>
+void CheckUtf8Texts(T& record) {
+    Texts<T>::Each(record, [](auto& field) {
+        if (static_cast<unsigned char>(field[0]) == kPattern) return;
+        FUZZ_CHECK(IsValidUtf8(field, strnlen(field, sizeof field)));
+    });
 }
 
 // One export of a group: its name as exported, and the run.

@@ -161,7 +161,7 @@ int64_t ReadInt64(const char* text) {
         const char* p = text + (*text == '-');
         int64_t value = 0;
         int digits = 0;
-        for (; IsDigit(*p) && digits < 19; ++p, ++digits) value = value * 10 + (*p - '0');
+        for (; IsDigit(*p) && digits < 18; ++p, ++digits) value = value * 10 + (*p - '0');
         if (*p == '\0' && digits > 0 && digits <= 18) return *text == '-' ? -value : value;
     }
     return TextToInt64(text);

@@ -11,6 +11,8 @@
 
 #include "fake/device_session.h"
 #include "fake/fake_device.h"
+#include "device_support.h"
+#include "rzcgi/device/media_search.h"
 #include "rzcgi/device/storage_raid.h"
 
 using fake::XmlReply;
@@ -48,6 +50,39 @@ TEST_F(DeviceReplyFaults, StorageIdsOfTheWholeRangeReadWithoutOverflow) {
         ASSERT_EQ(arrays.count, 1u);
         EXPECT_EQ(arrays.raid[0].id, c.stored);
         EXPECT_EQ(arrays.raid[0].hdd, 3u);
+    }
+}
+
+using MediaSearchReplyFaults = DeviceKindTest;
+
+// File sizes of every length read as the shared number reader gives them:
+// 18 digits and fewer directly, longer ones without an overflow on the way.
+TEST_F(MediaSearchReplyFaults, FileSizesOfEveryLengthReadWithoutOverflow) {
+    const struct {
+        const char* text;
+        int64_t size;
+    } cases[] = {
+        {"999999999999999999", 999999999999999999LL},
+        {"-999999999999999999", -999999999999999999LL},
+        {"1234567890123456789", 1234567890123456789LL},
+        {"9999999999999999999", INT64_MAX},
+        {"-9999999999999999999", INT64_MIN},
+        {"99999999999999999999999", INT64_MAX},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        device.Queue("get.record.session", XmlReply(0, "<id>s1</id>"));
+        device.Queue("get.record.message",
+                     XmlReply(0, std::string("<page>0</page><datalist><data><filesize>") + c.text +
+                                     "</filesize><idx>3</idx></data></datalist>"));
+        FileSearchRequest request{};
+        request.fileType = 1;
+        tag_RZ_FILE_INFO* files = nullptr;
+        uint32_t count = 0;
+        ASSERT_EQ(RZCGIMediaSearch(handle, &request, 0, &files, &count), 0);
+        ASSERT_EQ(count, 1u);
+        EXPECT_EQ(files[0].fileSize, c.size);
+        EXPECT_EQ(files[0].index, 3);
     }
 }
 
