@@ -206,11 +206,11 @@ def session():
     c.add("create-probe_http_500", create, "00", key, http(500, header(1)), key)
     c.add("create-deep", create, "00", reply(deep(30000) + "<key>k</key>"), header(1), key)
     # RZCGIGetDeviceSpecialInfo: once, or twice (1 in the argument byte).
-    special = "RZCGIGetDeviceSpecialInfo"
-    c.standard("special", special, "00", [key, header(0)])
-    c.add("special-twice", special, "01", key, header(1), key, header(0))
-    c.add("special-token_twice", special, "11", key, header(0), reply("<key></key>"), header(1))
-    c.add("special-digest_probe", special, "20", key, header(1))
+    device_kind = "RZCGIGetDeviceSpecialInfo"
+    c.standard("device_kind", device_kind, "00", [key, header(0)])
+    c.add("device_kind-twice", device_kind, "01", key, header(1), key, header(0))
+    c.add("device_kind-token_twice", device_kind, "11", key, header(0), reply("<key></key>"), header(1))
+    c.add("device_kind-digest_probe", device_kind, "20", key, header(1))
     # RZCGIConfigGetKey: the time-out bytes follow (zero: the default).
     getkey = "RZCGIConfigGetKey"
     c.standard("getkey", getkey, "0", [key])
