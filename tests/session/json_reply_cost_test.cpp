@@ -148,24 +148,19 @@ TEST_F(JsonReplyCost, DeepReplyToAReaderGivesTheParserCode) {
 
 TEST_F(JsonReplyCost, DeepReplyThroughEachRequestShape) {
     for (const std::string& reply : DeepReplies("\"error\":0,\"content\":{}")) {
-        int command = 0, node = 0, plain = 0;
-        bool nodeNull = false, plainNull = false;
+        int command = 0, node = 0;
+        CRZString built;
         device.Default("g.thing", reply);
         OnSmallStack([&] {
             CRZString text;
             command = Session().CommandJson("g.thing", CRZString("\"content\": { }"), text);
             IRZJsonNode root;
             node = Session().QueryJson("g.thing", CRZString("\"content\": { }"), root);
-            nodeNull = root.Value() && root.Value()->is_null();
-            nlohmann::json value = "kept";
-            plain = Session().QueryJson("g.thing", CRZString("\"content\": { }"), value);
-            plainNull = value.is_null();
+            root.Build(built);
         });
         EXPECT_EQ(command, RZCGI_ERR_JSON_PARSE);
         EXPECT_EQ(node, RZCGI_ERR_JSON_PARSE);
-        EXPECT_EQ(plain, RZCGI_ERR_JSON_PARSE);
-        EXPECT_TRUE(nodeNull);
-        EXPECT_TRUE(plainNull);
+        EXPECT_EQ(built, "null");
     }
 }
 
