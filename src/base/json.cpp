@@ -1250,20 +1250,27 @@ bool IRZJsonNode::ParseText(const char* text, size_t length, nlohmann::json& val
 
 int IRZJsonNode::Parse(const char* text, long length) {
     try {
-        if (!text) return ParseOwned(std::string());  // fails as a text that is no JSON
-        const size_t size = length < 0 ? std::strlen(text) : static_cast<size_t>(length);
-        return ParseOwned(std::string(text, size));
+        const size_t size = !text ? 0 : length < 0 ? std::strlen(text) : static_cast<size_t>(length);
+        return ParseOwned(text ? std::string(text, size) : std::string());  // no text: no JSON
     } catch (...) {
-        return ParseOwned(std::string());
     }
+    try {
+        ParseOwned(std::string());  // the value null, as for a text that is no JSON
+    } catch (...) {
+    }
+    return RZ_JSON_PARSE_FAILED;
 }
 
 int IRZJsonNode::Parse(std::string&& text) {
     try {
         return ParseOwned(std::move(text));
     } catch (...) {
-        return ParseOwned(std::string());
     }
+    try {
+        ParseOwned(std::string());
+    } catch (...) {
+    }
+    return RZ_JSON_PARSE_FAILED;
 }
 
 int IRZJsonNode::ParseOwned(std::string&& text) {

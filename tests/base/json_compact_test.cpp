@@ -159,7 +159,8 @@ TEST(JsonCompact, RandomAndDamagedTextsReadAsTheMutableFormReadsThem) {
         // One to three bytes changed, inserted or removed.
         for (int k = 0, n = 1 + static_cast<int>(rng() % 3); k < n && !text.empty(); ++k) {
             const size_t at = rng() % text.size();
-            const char byte = "{}[]\",:\\u0e.-+ \x80\xc3\xff"[rng() % 20];
+            static const char kBytes[] = "{}[]\",:\\u0e.-+ \x80\xc3\xff";
+            const char byte = kBytes[rng() % (sizeof kBytes - 1)];
             switch (rng() % 3) {
                 case 0: text[at] = byte; break;
                 case 1: text.insert(text.begin() + static_cast<long>(at), byte); break;
