@@ -147,9 +147,12 @@ public:
     // Parses text (length -1: up to the terminator) into this value: 0, or
     // RZ_JSON_PARSE_FAILED with the value left null (also for a text nested
     // deeper than RZ_JSON_MAX_DEPTH). Time and memory are linear in the
-    // text; the document keeps a copy of it. Never throws.
+    // text. On the document's root the result is a compact document that
+    // keeps a copy of the text (of a text of 256 MiB or more, a mutable
+    // one); a value inside a document is parsed into the mutable form.
+    // Never throws.
     int Parse(const char* text, long length = -1);
-    // The same, taking the text over (no copy).
+    // The same, taking the text over instead of copying it.
     int Parse(std::string&& text);
     // The same parse into a value of its own: true, or false with value
     // unchanged. An allocation failure is thrown.
@@ -168,7 +171,10 @@ public:
     // Child by key (objects) or index (array elements; for an object, its
     // members by position, never created). With create, a missing member
     // is added (a null value; the parent becomes an object or array when it
-    // is null). Without it, a missing child gives an invalid handle.
+    // is null). Without it, a missing child gives an invalid handle. A
+    // search goes on from where this handle's last one ended: reading the
+    // members in their order, or walking the indexes up, costs time linear
+    // in the container.
     IRZJsonNode GetChild(const char* key, bool create = false);
     IRZJsonNode GetChild(size_t index, bool create = false);
     // An int index (so that GetChild(0) is no null key); negative: invalid.
@@ -187,14 +193,16 @@ public:
     bool Exchange(const char* key, std::vector<CRZString>& value, bool write);
 
     // Compact text of this value, appended to text (nothing for an invalid
-    // handle). Throws nlohmann::json::type_error for a text member that is
-    // not valid UTF-8.
+    // handle), as nlohmann::json::dump gives it. Throws
+    // nlohmann::json::type_error for a text member written that is not
+    // valid UTF-8 (a parsed text is).
     void Build(CRZString& text) const;
     // Number of elements (array) or members (object); 0 otherwise.
     int GetNumber() const;
     // The key of an object's member at position index into key: true, or
     // false (key unchanged) past the end or for a value that is no object.
-    // Walking the positions in order costs time linear in the object.
+    // Walking the positions in order costs time linear in the object, also
+    // with GetChild(index) of each.
     bool GetKey(size_t index, CRZString& key);
     // The value the handle names as a plain value when it is neither an
     // array nor an object; an empty one of its kind for an array or object;
@@ -220,7 +228,7 @@ private:
     static IRZJsonNode Invalid();
     bool Compact() const;
     Json* Resolve() const;         // mutable form: the value, or null
-    uint32_t ResolveSlot() const;  // compact form: the value's entry, or kNoSlot
+    uint32_t ResolveSlot() const;  // compact form: the value's entry, or UINT32_MAX
     void MakeMutable();            // turns a compact document into the mutable form
     // The value's member key, found from m_next on; null when missing.
     Json* Member(Json* value, const char* key, bool create, size_t* position);
