@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "fake/device_session.h"
+#include "rzcgi/device/activation_password_rules.h"
 #include "rzcgi/device/alarm_outputs.h"
 #include "rzcgi/device/camera_alarms.h"
 #include "rzcgi/device/product_check.h"
@@ -143,6 +144,19 @@ TEST_F(JsonReplyCost, DeepReplyToAReaderGivesTheParserCode) {
         EXPECT_EQ(rc, RZCGI_ERR_JSON_PARSE);
         EXPECT_TRUE(fake::AllZero(*status));
         EXPECT_EQ(Body(0), JsonRequest("g.alm.status", "\"content\": { \"channel\": { \"id\": 5} }"));
+    }
+    // The password rules answer a reply that is no JSON with -1.
+    for (const std::string& reply : DeepReplies("\"content\":{\"pwdminlength\":8}")) {
+        device.ClearLog();
+        device.Queue("g.sys.passwordrules", reply);
+        PasswordRule rule{-1, -1, -1};
+        int rc = 0;
+        OnSmallStack([&] { rc = RZCGIGetPwdRule(handle, &rule); });
+        EXPECT_EQ(rc, RZCGI_ERR_FAILED);
+        EXPECT_EQ(rule.pwdcharactertype, 0);
+        EXPECT_EQ(rule.pwdminlength, 0);
+        EXPECT_EQ(rule.pwdmaxlength, 0);
+        EXPECT_EQ(Body(0), JsonRequest("g.sys.passwordrules", "\"content\": { }"));
     }
 }
 
