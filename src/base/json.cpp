@@ -898,7 +898,8 @@ private:
     // Marks the keys given more than once among the members of frame's
     // object; returns how many members that removes. The hashes of the
     // keys tell at once that no key repeats (the common case); only keys of
-    // a hash that repeats are compared, sorted by their text.
+    // a hash that repeats are compared: grouped by their hash, and a group
+    // whose keys are not all the same sorted by their text.
     uint32_t SettleRepeatedKeys(const Frame& frame) {
         uint32_t* hashes = m_hashes.data() + frame.hashStart;
         const uint32_t n = frame.count;
@@ -916,28 +917,59 @@ private:
         std::vector<uint32_t> shared;  // hashes of more than one key, ascending
         for (uint32_t i = 0; i + 1 < n; ++i)
             if (hashes[i] == hashes[i + 1] && (shared.empty() || shared.back() != hashes[i])) shared.push_back(hashes[i]);
-        std::vector<uint32_t> keys;  // the keys of those hashes, in text order
+        // The entries of the keys of those hashes, grouped by hash and in
+        // text order within a group, in place of the hashes (no longer
+        // needed): counted, then placed.
+        std::vector<uint32_t> ends(shared.size(), 0);
         std::string scratch;
-        for (uint32_t key = frame.open + 1, i = 0; i < n; ++i, key = m_tape.NextMember(key))
-            if (std::binary_search(shared.begin(), shared.end(), KeyHash(m_tape.KeyText(key, scratch))))
-                keys.push_back(key);
+        auto group = [&](uint32_t key) -> size_t {
+            const uint32_t h = KeyHash(m_tape.KeyText(key, scratch));
+            const auto it = std::lower_bound(shared.begin(), shared.end(), h);
+            return it != shared.end() && *it == h ? static_cast<size_t>(it - shared.begin()) : shared.size();
+        };
+        for (uint32_t key = frame.open + 1, i = 0; i < n; ++i, key = m_tape.NextMember(key)) {
+            const size_t g = group(key);
+            if (g < shared.size()) ++ends[g];
+        }
+        uint32_t total = 0;
+        for (uint32_t& end : ends) {
+            total += end;
+            end = total - end;  // where the group starts, until the keys are placed
+        }
+        uint32_t* keys = hashes;
+        for (uint32_t key = frame.open + 1, i = 0; i < n; ++i, key = m_tape.NextMember(key)) {
+            const size_t g = group(key);
+            if (g < shared.size()) keys[ends[g]++] = key;  // ends[g] is the group's end once all are placed
+        }
         std::string left, right;
-        std::sort(keys.begin(), keys.end(), [&](uint32_t a, uint32_t b) {
-            const int order = m_tape.KeyText(a, left).compare(m_tape.KeyText(b, right));
-            return order < 0 || (order == 0 && a < b);
-        });
         uint32_t removed = 0;
-        for (size_t begin = 0; begin < keys.size();) {
-            size_t end = begin + 1;
-            while (end < keys.size() && m_tape.KeyText(keys[end], left) == m_tape.KeyText(keys[begin], right)) ++end;
-            if (end - begin > 1) {
-                for (size_t k = begin + 1; k < end; ++k)
-                    m_tape.Set(keys[k], Entry(m_tape.Kind(keys[k]) == kKey ? kKeyDropped : kKeyDroppedEscaped,
-                                              PayloadOf(m_tape.At(keys[k]))));
-                m_tape.Set(keys[begin], Entry(kKeyMoved, keys[end - 1]));
-                removed += static_cast<uint32_t>(end - begin - 1);
+        // Of keys [first, last), all the same, the first keeps the last one's value.
+        auto settle = [&](uint32_t* first, uint32_t* last) {
+            if (last - first < 2) return;
+            for (uint32_t* k = first + 1; k != last; ++k)
+                m_tape.Set(*k, Entry(m_tape.Kind(*k) == kKey ? kKeyDropped : kKeyDroppedEscaped, PayloadOf(m_tape.At(*k))));
+            m_tape.Set(*first, Entry(kKeyMoved, *(last - 1)));
+            removed += static_cast<uint32_t>(last - first - 1);
+        };
+        for (size_t g = 0; g < ends.size(); ++g) {
+            uint32_t* first = keys + (g == 0 ? 0 : ends[g - 1]);
+            uint32_t* last = keys + ends[g];
+            const std::string_view text = m_tape.KeyText(*first, left);
+            if (std::all_of(first + 1, last, [&](uint32_t k) { return m_tape.KeyText(k, right) == text; })) {
+                settle(first, last);
+                continue;
             }
-            begin = end;
+            // Different keys of one hash: by their text, then in text order.
+            std::sort(first, last, [&](uint32_t a, uint32_t b) {
+                const int order = m_tape.KeyText(a, left).compare(m_tape.KeyText(b, right));
+                return order < 0 || (order == 0 && a < b);
+            });
+            for (uint32_t* begin = first; begin != last;) {
+                uint32_t* end = begin + 1;
+                while (end != last && m_tape.KeyText(*end, left) == m_tape.KeyText(*begin, right)) ++end;
+                settle(begin, end);
+                begin = end;
+            }
         }
         return removed;
     }
