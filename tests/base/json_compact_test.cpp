@@ -3,7 +3,9 @@
 // accepted, every value, key and number read, and the text built. Also keys
 // given twice, handles across replacements of the document and the
 // document's size.
+#include <algorithm>
 #include <cstdint>
+#include <iterator>
 #include <random>
 #include <string>
 #include <vector>
@@ -279,19 +281,23 @@ TEST(JsonCompact, KeyGivenTwiceKeepsItsFirstPlaceAndLastValue) {
     ASSERT_TRUE(node.GetKey(39, key));
     EXPECT_EQ(key, "m39");
 
-    // Many distinct keys: every one is kept, at its place, with its value.
+    // Many distinct keys, and three of them again at the end: every one is
+    // kept at its place, with its own value or the last one given.
     constexpr int kMembers = 300000;
+    const int again[] = {5, 32728, 261234};
     std::string wide = "{";
     for (int i = 0; i < kMembers; ++i) wide += (i ? ",\"k" : "\"k") + std::to_string(i) + "\":" + std::to_string(i);
+    for (int i : again) wide += ",\"k" + std::to_string(i) + "\":" + std::to_string(-i);
     wide += "}";
     ASSERT_EQ(node.Parse(wide.c_str()), 0);
     ASSERT_EQ(node.GetNumber(), kMembers);
     for (int i = 0; i < kMembers; ++i) {
         ASSERT_TRUE(node.GetKey(static_cast<size_t>(i), key));
         ASSERT_EQ(key.str(), "k" + std::to_string(i));
-        int v = -1;
+        int v = 1;
         ASSERT_TRUE(node.Exchange(key.c_str(), v, false));
-        ASSERT_EQ(v, i);
+        const bool last = std::find(std::begin(again), std::end(again), i) != std::end(again);
+        ASSERT_EQ(v, last ? -i : i);
     }
 }
 
