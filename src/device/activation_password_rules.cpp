@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <utility>
 
 #include "RZBase/RZCrypto.h"
 #include "RZSettings.h"
@@ -84,10 +85,10 @@ int IRZCGIConfig::GetPwdRule(PasswordRule* rule) {
     int rc = SendJsonRequest("POST", &request, kRequestTimeoutMs);
     if (rc != 0) return rc;
     // The reply's "error" is not consulted: its "content" decides.
-    nlohmann::json reply;
-    if (ParseJson(request.str(), reply) != 0) return RZCGI_ERR_FAILED;
-    if (!reply.is_object() || !reply.contains("content")) return RZCGI_ERR_FAILED;
-    const nlohmann::json& values = reply["content"];
+    IRZJsonNode reply;
+    if (reply.Parse(std::move(request.str())) != 0) return RZCGI_ERR_FAILED;
+    IRZJsonNode values = reply.GetChild("content");
+    if (!values.IsValid()) return RZCGI_ERR_FAILED;
     for (const auto& item : kPasswordRule) rule->*item.field = GetJsonInt(values, {item.key}, 0);
     return 0;
 }

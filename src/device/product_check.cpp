@@ -43,8 +43,8 @@ int IRZCGIConfig::GetProductCheck(ProductCheckInfo* info) {
     int rc = QueryJson("g.product.check", CRZString("\"content\": { }"), root);
     // A reply that is no JSON (the parser's code, nothing parsed) is a
     // failure of the library's own (-1); a device "error" of that number
-    // stays the device's.
-    if (rc == RZ_JSON_PARSE_FAILED && root.Value() && root.Value()->is_null()) return RZCGI_ERR_FAILED;
+    // (which only an object holds) stays the device's.
+    if (rc == RZ_JSON_PARSE_FAILED && !root.IsObject()) return RZCGI_ERR_FAILED;
     if (rc != 0) return rc;
     IRZJsonNode values = root.GetChild("content");
     if (!values.IsValid()) return RZCGI_ERR_FAILED;

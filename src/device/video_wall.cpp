@@ -131,12 +131,12 @@ int FindOutputList(IRZJsonNode& root, IRZJsonNode& outputs) {
 
 // The texts of "resolution_support" (other elements skipped), the first
 // RZCGI_WALL_RESOLUTIONS of them, read where they stand.
-void ReadResolutions(const IRZJsonNode& supported, WallOutputInfo& info) {
-    const IRZJsonNode::Json* list = supported.Value();
-    if (!list || !list->is_array()) return;
+void ReadResolutions(IRZJsonNode supported, WallOutputInfo& info) {
+    if (!supported.IsArray()) return;
+    const int n = supported.GetNumber();
     size_t k = 0;
-    for (const IRZJsonNode::Json& text : *list) {
-        if (k == RZCGI_WALL_RESOLUTIONS) break;
+    for (int i = 0; i < n && k < RZCGI_WALL_RESOLUTIONS; ++i) {
+        const nlohmann::json text = supported.GetChild(i).GetScalar();
         if (text.is_string()) CopyCut(info.resolution_support[k++], text.get_ref<const std::string&>().c_str());
     }
 }

@@ -26,13 +26,6 @@ static_assert(std::is_nothrow_move_constructible<FaceTask>::value,
 
 // ---- Values -----------------------------------------------------------------
 
-// The member key of an object, or null when value is no object or lacks it.
-const json* Find(const json& value, const char* key) {
-    if (!value.is_object()) return nullptr;
-    auto it = value.find(key);
-    return it == value.end() ? nullptr : &*it;
-}
-
 // A number inside a text: base 10, leading blanks and a sign allowed,
 // trailing characters ignored; 0 when there is none.
 int32_t SignedText(const std::string& text) { return IRZCGIConfig::GetJsonInt(json(text), {}, 0); }
@@ -112,13 +105,13 @@ json JoinParts(char delimiter, const Record& record, Members... members) {
 // ---- Tables of keys ---------------------------------------------------------
 
 // One member of the object of a Record: its key, how the record's value is
-// written there and read back from it (read is called only when the member
-// is present), and whether a new task carries it.
+// written there and read back from the reply's member (read is called only
+// when the member is present), and whether a new task carries it.
 template <class Record>
 struct Field {
     const char* key;
     json (*write)(const Record& record);
-    void (*read)(const json& value, Record& record);
+    void (*read)(IRZJsonNode& value, Record& record);
     bool onAdd;
 };
 
@@ -135,35 +128,35 @@ using RecordOf = typename MemberOf<decltype(M)>::Record;
 template <auto M>
 Field<RecordOf<M>> Plain(const char* key, bool onAdd = false) {
     return {key, [](const RecordOf<M>& r) { return ValueOf(r.*M); },
-            [](const json& v, RecordOf<M>& r) { ReadValue(v, r.*M); }, onAdd};
+            [](IRZJsonNode& v, RecordOf<M>& r) { ReadValue(v.GetScalar(), r.*M); }, onAdd};
 }
 
 // A flag written as "true"/"false" that reads a number in a text too.
 template <auto M>
 Field<RecordOf<M>> NumericFlag(const char* key) {
     return {key, [](const RecordOf<M>& r) { return ValueOf(r.*M); },
-            [](const json& v, RecordOf<M>& r) { ReadNumericFlag(v, r.*M); }, false};
+            [](IRZJsonNode& v, RecordOf<M>& r) { ReadNumericFlag(v.GetScalar(), r.*M); }, false};
 }
 
 // An unsigned mask as a text of its decimal.
 template <auto M>
 Field<RecordOf<M>> MaskText(const char* key) {
     return {key, [](const RecordOf<M>& r) { return json(std::to_string(r.*M)); },
-            [](const json& v, RecordOf<M>& r) { ReadValue(v, r.*M); }, false};
+            [](IRZJsonNode& v, RecordOf<M>& r) { ReadValue(v.GetScalar(), r.*M); }, false};
 }
 
 // A range "min,max".
 template <auto Min, auto Max>
 Field<RecordOf<Min>> Range(const char* key) {
     return {key, [](const RecordOf<Min>& r) { return JoinParts(',', r, Min, Max); },
-            [](const json& v, RecordOf<Min>& r) { ReadParts(v, ',', r, Min, Max); }, false};
+            [](IRZJsonNode& v, RecordOf<Min>& r) { ReadParts(v.GetScalar(), ',', r, Min, Max); }, false};
 }
 
 // A time "H:M:S".
 template <auto H, auto M, auto S>
 Field<RecordOf<H>> Time(const char* key) {
     return {key, [](const RecordOf<H>& r) { return JoinParts(':', r, H, M, S); },
-            [](const json& v, RecordOf<H>& r) { ReadParts(v, ':', r, H, M, S); }, false};
+            [](IRZJsonNode& v, RecordOf<H>& r) { ReadParts(v.GetScalar(), ':', r, H, M, S); }, false};
 }
 
 // The object of record after table (only the members of a new task when
@@ -177,9 +170,11 @@ json WriteObject(const Field<Record> (&table)[N], const Record& record, bool onA
 }
 
 template <class Record, size_t N>
-void ReadObject(const Field<Record> (&table)[N], const json& value, Record& record) {
-    for (const Field<Record>& field : table)
-        if (const json* member = Find(value, field.key)) field.read(*member, record);
+void ReadObject(const Field<Record> (&table)[N], IRZJsonNode& value, Record& record) {
+    for (const Field<Record>& field : table) {
+        IRZJsonNode member = value.GetChild(field.key);
+        if (member.IsValid()) field.read(member, record);
+    }
 }
 
 const Field<FaceTaskSlot> kSlotFields[] = {
@@ -217,13 +212,14 @@ json WritePtzList(const FaceTaskHandler& handler) {
     return object;
 }
 
-void ReadPtzList(const json& value, FaceTaskHandler& handler) {
-    const json* list = Find(value, "ptz");
-    if (!list || !list->is_array()) return;
-    const size_t n = std::min<size_t>(list->size(), RZCGI_FACE_TASK_PTZ);
+void ReadPtzList(IRZJsonNode& value, FaceTaskHandler& handler) {
+    IRZJsonNode list = value.GetChild("ptz");
+    if (!list.IsArray()) return;
+    const size_t n = std::min<size_t>(static_cast<size_t>(list.GetNumber()), RZCGI_FACE_TASK_PTZ);
     for (size_t i = 0; i < n; ++i) {
-        const json& element = (*list)[i];
-        if (Find(element, "type") && Find(element, "chan") && Find(element, "addr"))
+        IRZJsonNode element = list.GetChild(i);
+        if (element.GetChild("type").IsValid() && element.GetChild("chan").IsValid() &&
+            element.GetChild("addr").IsValid())
             ReadObject(kPtzFields, element, handler.ptz[i]);
     }
 }
@@ -238,7 +234,7 @@ const Field<FaceTaskHandler> kHandlerFields[] = {
     Plain<&FaceTaskHandler::email>("email"),
     Plain<&FaceTaskHandler::buzzer>("buzzer"),
     {"buzzertime", [](const FaceTaskHandler& h) { return WriteObject(kBuzzerFields, h); },
-     [](const json& v, FaceTaskHandler& h) { ReadObject(kBuzzerFields, v, h); }, false},
+     [](IRZJsonNode& v, FaceTaskHandler& h) { ReadObject(kBuzzerFields, v, h); }, false},
     NumericFlag<&FaceTaskHandler::record>("record"),
     MaskText<&FaceTaskHandler::recordmask>("recordmask"),
     Plain<&FaceTaskHandler::recorddelay>("recorddelay"),
@@ -266,29 +262,58 @@ json WriteSchedule(const FaceTask& task) {
     return schedule;
 }
 
-void ReadSchedule(const json& value, FaceTask& task) {
+void ReadSchedule(IRZJsonNode& value, FaceTask& task) {
     for (int day = 0; day < RZCGI_FACE_TASK_DAYS; ++day) {
-        const json* periods = Find(value, IRZCGIConfig::GetWeekdayName(day).c_str());
-        if (!periods) continue;
-        for (int period = 0; period < RZCGI_FACE_TASK_PERIODS; ++period)
-            if (const json* slot = Find(*periods, PeriodKey(period).c_str()))
-                ReadObject(kSlotFields, *slot, task.schedule[day][period]);
+        IRZJsonNode periods = value.GetChild(IRZCGIConfig::GetWeekdayName(day).c_str());
+        if (!periods.IsValid()) continue;
+        for (int period = 0; period < RZCGI_FACE_TASK_PERIODS; ++period) {
+            IRZJsonNode slot = periods.GetChild(PeriodKey(period).c_str());
+            if (slot.IsValid()) ReadObject(kSlotFields, slot, task.schedule[day][period]);
+        }
     }
 }
 
 // "link_audio_light": one object per camera ([] for none). Every element of
-// an array (or member of an object) read gives one camera.
+// an array gives one camera, in order; so does every member of an object,
+// in the order of their keys.
 json WriteLinks(const FaceTask& task) {
     json links = json::array();
     for (const LinkAudioLight& link : task.link_audio_light) links.push_back(WriteObject(kLinkFields, link));
     return links;
 }
 
-void ReadLinks(const json& value, FaceTask& task) {
-    if (!value.is_array() && !value.is_object()) return;
-    task.link_audio_light.reserve(std::min<size_t>(value.size(), RZCGI_FACE_TASK_LINKS));
-    for (const json& element : value) {
-        if (task.link_audio_light.size() == RZCGI_FACE_TASK_LINKS) break;
+// The positions of the members of object with the RZCGI_FACE_TASK_LINKS
+// first keys in byte order, in that order.
+std::vector<size_t> FirstKeys(IRZJsonNode& object) {
+    std::vector<std::pair<std::string, size_t>> first;  // a heap: the largest kept key on top
+    const size_t n = static_cast<size_t>(object.GetNumber());
+    CRZString key;
+    for (size_t i = 0; i < n && object.GetKey(i, key); ++i) {
+        if (first.size() == RZCGI_FACE_TASK_LINKS) {
+            if (!(key.str() < first.front().first)) continue;
+            std::pop_heap(first.begin(), first.end());
+            first.pop_back();
+        }
+        first.emplace_back(key.str(), i);
+        std::push_heap(first.begin(), first.end());
+    }
+    std::sort_heap(first.begin(), first.end());
+    std::vector<size_t> positions;
+    for (const auto& entry : first) positions.push_back(entry.second);
+    return positions;
+}
+
+void ReadLinks(IRZJsonNode& value, FaceTask& task) {
+    std::vector<size_t> positions;
+    if (value.IsObject()) {
+        positions = FirstKeys(value);
+    } else if (value.IsArray()) {
+        positions.resize(std::min<size_t>(static_cast<size_t>(value.GetNumber()), RZCGI_FACE_TASK_LINKS));
+        for (size_t i = 0; i < positions.size(); ++i) positions[i] = i;
+    }
+    task.link_audio_light.reserve(positions.size());
+    for (size_t position : positions) {
+        IRZJsonNode element = value.GetChild(position);
         LinkAudioLight link;
         ReadObject(kLinkFields, element, link);
         task.link_audio_light.push_back(std::move(link));
@@ -305,7 +330,7 @@ const Field<FaceTask> kTaskFields[] = {
     Plain<&FaceTask::facedbmask>("facedbmask", true),
     {"schedule", &WriteSchedule, &ReadSchedule, false},
     {"eventhandler", [](const FaceTask& t) { return WriteObject(kHandlerFields, t.eventhandler); },
-     [](const json& v, FaceTask& t) { ReadObject(kHandlerFields, v, t.eventhandler); }, false},
+     [](IRZJsonNode& v, FaceTask& t) { ReadObject(kHandlerFields, v, t.eventhandler); }, false},
     {"link_audio_light", &WriteLinks, &ReadLinks, false},
 };
 
@@ -337,15 +362,16 @@ int SendContent(IRZCGIConfig& session, const char* command, Build&& build) {
 // Appends the tasks of a reply's "tasks" array to tasks, read in place (at
 // most RZCGI_FACE_TASKS). The vector changes whole or not at all: when
 // reading fails part way, the tasks appended so far are taken off again.
-void AppendTasks(const json& array, std::vector<FaceTask>& tasks) {
-    if (!array.is_array()) return;
-    const size_t n = std::min<size_t>(array.size(), RZCGI_FACE_TASKS);
+void AppendTasks(IRZJsonNode& array, std::vector<FaceTask>& tasks) {
+    if (!array.IsArray()) return;
+    const size_t n = std::min<size_t>(static_cast<size_t>(array.GetNumber()), RZCGI_FACE_TASKS);
     const size_t before = tasks.size();
     lists::ReserveMore(tasks, n);  // the caller's tasks move, they are never copied
     try {
         for (size_t i = 0; i < n; ++i) {
             tasks.emplace_back();
-            ReadObject(kTaskFields, array[i], tasks.back());
+            IRZJsonNode element = array.GetChild(i);
+            ReadObject(kTaskFields, element, tasks.back());
         }
     } catch (...) {
         tasks.erase(tasks.begin() + static_cast<std::ptrdiff_t>(before), tasks.end());
@@ -359,16 +385,15 @@ int IRZCGIConfig::GetFaceTask(int32_t channel, FaceTaskList* list) {
     if (!list) return RZCGI_ERR_ARGUMENT;
     CRZString content;
     content.Append("\"content\":{\"channel\": %d}", channel);
-    json doc;
+    IRZJsonNode doc;
     int rc = QueryJson("get.facetask.query", content, doc);
     if (rc != 0) return rc;
 
-    const json* replyContent = Find(doc, "content");
-    const json* tasklist = replyContent ? Find(*replyContent, "tasklist") : nullptr;
-    const json* tasks = tasklist ? Find(*tasklist, "tasks") : nullptr;
-    if (!tasks || !Find(*tasklist, "count")) return RZCGI_ERR_FAILED;
-    const int32_t count = GetJsonInt(*tasklist, {"count"}, 0);
-    AppendTasks(*tasks, list->tasks);
+    IRZJsonNode tasklist = doc.GetChild("content").GetChild("tasklist");
+    IRZJsonNode tasks = tasklist.GetChild("tasks");
+    if (!tasks.IsValid() || !tasklist.GetChild("count").IsValid()) return RZCGI_ERR_FAILED;
+    const int32_t count = GetJsonInt(tasklist, {"count"}, 0);
+    AppendTasks(tasks, list->tasks);
     list->count = count;
     return 0;
 }
@@ -379,15 +404,15 @@ int IRZCGIConfig::AddFaceTask(int32_t channel, FaceTask* task) {
     if (!BuildContent([&] { return json{{"channel", channel}, {"task", WriteObject(kTaskFields, *task, true)}}; },
                       fragment))
         return RZCGI_ERR_FAILED;
-    json doc;
+    IRZJsonNode doc;
     int rc = QueryJson("set.facetask.add", fragment, doc);
     if (rc != 0) return rc;
 
-    const json* replyContent = Find(doc, "content");
-    if (!replyContent) return kNoReplyContent;
-    const json* taskid = Find(*replyContent, "taskid");
-    if (!taskid) return RZCGI_ERR_FAILED;
-    ReadValue(*taskid, task->id);
+    IRZJsonNode replyContent = doc.GetChild("content");
+    if (!replyContent.IsValid()) return kNoReplyContent;
+    IRZJsonNode taskid = replyContent.GetChild("taskid");
+    if (!taskid.IsValid()) return RZCGI_ERR_FAILED;
+    ReadValue(taskid.GetScalar(), task->id);
     return 0;
 }
 

@@ -6,19 +6,27 @@
 #include <cstring>
 #include <string>
 
-#include "library/json_record.h"
 #include "session/RZCGIConfig.h"
 #include "session/exports.h"
+#include "session/values.h"
 
 namespace {
 
 using Object = nlohmann::ordered_json;
-using json_record::Json;
-using json_record::Member;
 
 template <size_t N>
 std::string FieldText(const char (&field)[N]) {
     return std::string(field, strnlen(field, N));
+}
+
+// The text member key of record (a number as its decimal text) into a fixed
+// field: cleared, then the text cut as CopyCut cuts it; "" when the member
+// is missing or of another kind.
+template <size_t N>
+void ReadText(IRZJsonNode& record, const char* key, char (&field)[N]) {
+    std::memset(field, 0, N);
+    CRZString text;
+    if (record.Exchange(key, text, false)) CopyCut(field, text.c_str());
 }
 
 int ReadTasks(IRZCGIConfig& session, uint32_t channel, MonitorTaskList* list) {
@@ -27,18 +35,19 @@ int ReadTasks(IRZCGIConfig& session, uint32_t channel, MonitorTaskList* list) {
     IRZJsonNode root;
     int rc = session.QueryJson("g.smart.lprcmp", content, root);
     if (rc != 0) return rc;
-    const Json* tasklist = Member(Member(Member(root.Value(), "content"), "channel"), "tasklist");
-    if (!tasklist) return 0;
-    const size_t n = json_record::Count(tasklist);
+    IRZJsonNode tasklist = root.GetChild("content").GetChild("channel").GetChild("tasklist");
+    if (!tasklist.IsValid()) return 0;
+    const size_t n = static_cast<size_t>(tasklist.GetNumber());
     list->num = static_cast<uint32_t>(n < RZCGI_MONITOR_TASKS ? n : RZCGI_MONITOR_TASKS);
     for (uint32_t i = 0; i < list->num; ++i) {
-        const Json* task = json_record::Element(tasklist, i);
-        const Json* db = Member(task, "db");
-        if (!db || !db->is_object()) return RZCGI_ERR_FAILED;
+        IRZJsonNode task = tasklist.GetChild(static_cast<size_t>(i));
+        IRZJsonNode db = task.GetChild("db");
+        if (!db.IsObject()) return RZCGI_ERR_FAILED;
         MonitorTaskItem& entry = list->entries[i];
-        json_record::Text(db, "val", entry.val);
-        json_record::Text(task, "enable", entry.enable);
-        entry.taskid = json_record::Int(task, "taskid", 0);
+        ReadText(db, "val", entry.val);
+        ReadText(task, "enable", entry.enable);
+        int taskid = 0;
+        entry.taskid = task.Exchange("taskid", taskid, false) ? taskid : 0;
     }
     return 0;
 }

@@ -6,12 +6,12 @@
 
 #include <cstdint>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
-#include "library/json_record.h"
 #include "session/RZCGIConfig.h"
 #include "session/exports.h"
 #include "session/values.h"
@@ -19,10 +19,23 @@
 namespace {
 
 using Object = nlohmann::ordered_json;
-using json_record::Int;
-using json_record::Json;
-using json_record::Member;
-using json_record::Text;
+
+// The integer member key of record (a whole number within int's range, also
+// 3.0), or def when it is missing or of another kind.
+int Int(IRZJsonNode& record, const char* key, int def) {
+    int value = def;
+    return record.Exchange(key, value, false) ? value : def;
+}
+
+// The text member key of record (a number as its decimal text) into a fixed
+// field: cleared, then the text cut as CopyCut cuts it; "" when the member
+// is missing or of another kind.
+template <size_t N>
+void Text(IRZJsonNode& record, const char* key, char (&field)[N]) {
+    std::memset(field, 0, N);
+    CRZString text;
+    if (record.Exchange(key, text, false)) CopyCut(field, text.c_str());
+}
 
 // The text of a caller's fixed field, read at most to its width.
 template <size_t N>
@@ -50,14 +63,14 @@ int QueryLibraries(IRZCGIConfig& session, PlateLibList* list) {
     IRZJsonNode root;
     int rc = session.QueryJson("g.smart.lprdb", CRZString("\"content\":{\"channelid\":0}"), root);
     if (rc != 0) return rc;
-    const Json* lprdb = Member(Member(root.Value(), "content"), "lprdb");
-    if (!lprdb) return RZCGI_ERR_FAILED;
+    IRZJsonNode lprdb = root.GetChild("content").GetChild("lprdb");
+    if (!lprdb.IsValid()) return RZCGI_ERR_FAILED;
     list->num = Entries(Int(lprdb, "num", 0), RZCGI_PLATE_LIBS);
-    const Json* dblist = Member(lprdb, "dblist");
-    if (!dblist) return RZCGI_ERR_FAILED;
+    IRZJsonNode dblist = lprdb.GetChild("dblist");
+    if (!dblist.IsValid()) return RZCGI_ERR_FAILED;
     for (int32_t i = 0; i < list->num; ++i) {
-        const Json* db = Member(dblist, ("db_" + std::to_string(i + 1)).c_str());
-        if (!db) return RZCGI_ERR_FAILED;
+        IRZJsonNode db = dblist.GetChild(("db_" + std::to_string(i + 1)).c_str());
+        if (!db.IsValid()) return RZCGI_ERR_FAILED;
         PlateLibItem& entry = list->entries[i];
         entry.dbId = Int(db, "dbId", 0);
         Text(db, "name", entry.name);
@@ -67,15 +80,17 @@ int QueryLibraries(IRZCGIConfig& session, PlateLibList* list) {
 }
 
 // The members of the reply's top level that answer the first n records, in
-// one walk: answers[i] for record i, null when the device gave none.
-std::vector<const Json*> Answers(const Json* root, const PlateRecord* records, size_t n) {
-    std::vector<const Json*> answers(n, nullptr);
-    if (!root || !root->is_object()) return answers;
+// one walk: answers[i] for record i, none when the device gave none.
+std::vector<std::optional<IRZJsonNode>> Answers(IRZJsonNode& root, const PlateRecord* records, size_t n) {
+    std::vector<std::optional<IRZJsonNode>> answers(n);
+    if (!root.IsObject()) return answers;
     std::unordered_map<std::string, size_t> wanted;
     for (size_t i = 0; i < n; ++i) wanted.emplace(PlateKey(records[i].seq), i);
-    for (auto it = root->begin(); it != root->end(); ++it) {
-        auto found = wanted.find(it.key());
-        if (found != wanted.end() && !answers[found->second]) answers[found->second] = &it.value();
+    const size_t members = static_cast<size_t>(root.GetNumber());
+    CRZString key;
+    for (size_t m = 0; m < members && root.GetKey(m, key); ++m) {
+        auto found = wanted.find(key.str());
+        if (found != wanted.end() && !answers[found->second]) answers[found->second] = root.GetChild(m);
     }
     return answers;
 }
@@ -140,15 +155,15 @@ int IRZCGIConfig::GetPlate(const PlateFilter* filter, PlateRecord* records) {
     IRZJsonNode root;
     int rc = QueryJson("g.smart.lpr", content, root);
     if (rc != 0) return rc;
-    const Json* replyContent = Member(root.Value(), "content");
-    if (!replyContent) return RZCGI_ERR_FAILED;
+    IRZJsonNode replyContent = root.GetChild("content");
+    if (!replyContent.IsValid()) return RZCGI_ERR_FAILED;
     const int32_t n = Entries(Int(replyContent, "lprnum", 0), RZCGI_PLATE_RECORDS);
     records[0].channelid = static_cast<uint32_t>(n);
-    const Json* lprlist = Member(replyContent, "lprlist");
-    if (!lprlist) return 0;
+    IRZJsonNode lprlist = replyContent.GetChild("lprlist");
+    if (!lprlist.IsValid()) return 0;
     for (int32_t i = 0; i < n; ++i) {
-        const Json* plate = json_record::Element(lprlist, static_cast<size_t>(i));
-        if (!plate) return RZCGI_ERR_FAILED;
+        IRZJsonNode plate = lprlist.GetChild(i);
+        if (!plate.IsValid()) return RZCGI_ERR_FAILED;
         PlateRecord& record = records[i];
         Text(plate, "expiration", record.expiration);
         Text(plate, "ownername", record.ownername);
@@ -187,13 +202,13 @@ int IRZCGIConfig::AddPlate(const PlateAddRequest* request, PlateAddResult* resul
     IRZJsonNode root;
     int rc = QueryJsonObject("s.smart.lpr.add", content, root);
     if (rc != 0) return rc;
-    const std::vector<const Json*> answers = Answers(root.Value(), request->records, num);
+    std::vector<std::optional<IRZJsonNode>> answers = Answers(root, request->records, num);
     for (size_t i = 0; i < num && result->count < RZCGI_PLATE_BATCH; ++i) {
         if (!answers[i]) continue;
         PlateAddItem& item = result->items[result->count];
         item.seq = request->records[i].seq;
-        item.error = Int(answers[i], "error", RZCGI_ERR_FAILED);
-        Text(answers[i], "text", item.text);
+        item.error = Int(*answers[i], "error", RZCGI_ERR_FAILED);
+        Text(*answers[i], "text", item.text);
         ++result->count;
     }
     return 0;

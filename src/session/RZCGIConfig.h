@@ -76,7 +76,6 @@ public:
     // a text that is not JSON), or a reply already parsed.
     static int GetJsonError(const CRZString* reply);
     static int GetJsonError(IRZJsonNode& reply);
-    static int GetJsonError(const nlohmann::json& reply);
 
     // ---- Request shapes every family uses --------------------------------
     // Sends an XML command with content and parses the reply (-4 and nothing
@@ -95,12 +94,9 @@ public:
     // Sends a JSON command with a content fragment and parses the reply once
     // (-4 for a null command, nothing sent): the transport's code, the
     // parser's code (root left null), else GetJsonError of the parsed reply,
-    // which stays in root also when its "error" is not 0.
+    // which stays in root also when its "error" is not 0. The parsed reply
+    // keeps the reply's text (taken over, not copied).
     int QueryJson(const char* command, const CRZString& content, IRZJsonNode& root,
-                  uint32_t timeoutMs = kRequestTimeoutMs);
-    // The same into a plain nlohmann::json (ParseJson), for the operations
-    // built on it; a reply that is no JSON gives the parser's code too.
-    int QueryJson(const char* command, const CRZString& content, nlohmann::json& root,
                   uint32_t timeoutMs = kRequestTimeoutMs);
 
     // ---- Families ---------------------------------------------------------

@@ -2,6 +2,7 @@
 
 #include <climits>
 #include <cmath>
+#include <utility>
 
 #include "session/RZCGIConfig.h"
 #include "session/values.h"
@@ -82,14 +83,6 @@ bool ErrorNumber(const nlohmann::json& value, int& error) {
         return true;
     }
     return false;
-}
-
-// The "error" member of value, if value is an object holding a readable one;
-// else error is left as it was.
-void ReadError(const nlohmann::json& value, int& error) {
-    if (!value.is_object()) return;
-    auto it = value.find("error");
-    if (it != value.end()) ErrorNumber(*it, error);
 }
 
 // The rule of GetJsonError on the two values it reads.
@@ -204,17 +197,6 @@ int IRZCGIConfig::GetJsonError(IRZJsonNode& reply) {
     return error;
 }
 
-int IRZCGIConfig::GetJsonError(const nlohmann::json& reply) {
-    int error = RZCGI_ERR_FAILED;
-    ReadError(reply, error);
-    if (error == 0) return 0;
-    if (reply.is_object()) {
-        auto body = reply.find("body");
-        if (body != reply.end()) ReadError(*body, error);
-    }
-    return error;
-}
-
 int IRZCGIConfig::QueryJson(const char* command, const CRZString& content, IRZJsonNode& root, uint32_t timeoutMs) {
     root = IRZJsonNode();
     if (!command) return RZCGI_ERR_ARGUMENT;  // nothing to send
@@ -222,7 +204,7 @@ int IRZCGIConfig::QueryJson(const char* command, const CRZString& content, IRZJs
     BuildJsonRequest(command, &content, &request);
     int rc = SendJsonRequest("POST", &request, timeoutMs);
     if (rc != 0) return rc;
-    rc = root.Parse(request.c_str(), static_cast<long>(request.Length()));
+    rc = root.Parse(std::move(request.str()));  // the document keeps the reply's text
     if (rc != 0) return rc;
     return GetJsonError(root);
 }
@@ -234,19 +216,4 @@ int IRZCGIConfig::CommandJson(const char* command, const CRZString& content, CRZ
     int rc = SendJsonRequest("POST", &reply, timeoutMs);
     if (rc != 0) return rc;
     return GetJsonError(&reply);
-}
-
-int IRZCGIConfig::QueryJson(const char* command, const CRZString& content, nlohmann::json& root,
-                            uint32_t timeoutMs) {
-    root = nullptr;
-    if (!command) return RZCGI_ERR_ARGUMENT;  // nothing to send
-    CRZString request;
-    BuildJsonRequest(command, &content, &request);
-    int rc = SendJsonRequest("POST", &request, timeoutMs);
-    if (rc != 0) return rc;
-    if (ParseJson(request.str(), root) != 0) {
-        root = nullptr;
-        return RZ_JSON_PARSE_FAILED;
-    }
-    return GetJsonError(root);
 }

@@ -19,6 +19,38 @@ const nlohmann::json* Walk(const nlohmann::json& value, const std::vector<std::s
     return current;
 }
 
+// The same through a document's handles: invalid when a step is no object
+// or lacks the key.
+IRZJsonNode Walk(IRZJsonNode value, const std::vector<std::string>& keys) {
+    for (const std::string& key : keys) value = value.GetChild(key.c_str());
+    return value;
+}
+
+// The conversions of GetJsonInt and GetJsonString of the value found.
+int32_t IntOf(const nlohmann::json& found, int32_t def) {
+    try {
+        if (found.is_number_integer()) return found.get<int>();
+        if (found.is_string()) return std::stoi(found.get_ref<const std::string&>());
+        if (found.is_boolean()) return found.get<bool>() ? 1 : 0;
+        return def;
+    } catch (...) {
+        return def;
+    }
+}
+
+std::string TextOf(const nlohmann::json& found, std::string def) {
+    try {
+        if (found.is_null()) return def;
+        if (found.is_number_unsigned()) return std::to_string(found.get<uint64_t>());
+        if (found.is_number_integer()) return std::to_string(found.get<int64_t>());
+        if (found.is_boolean()) return found.get<bool>() ? "true" : "false";
+        if (found.is_string()) return found.get<std::string>();
+        return def;
+    } catch (...) {
+        return def;
+    }
+}
+
 }  // namespace
 
 std::vector<std::string> IRZCGIConfig::SplitString(const std::string& text, char delimiter) {
@@ -32,11 +64,7 @@ std::vector<std::string> IRZCGIConfig::SplitString(const std::string& text, char
 int32_t IRZCGIConfig::GetJsonInt(const nlohmann::json& value, std::vector<std::string> keys, int32_t def) {
     try {
         const nlohmann::json* found = Walk(value, keys);
-        if (!found) return def;
-        if (found->is_number_integer()) return found->get<int>();
-        if (found->is_string()) return std::stoi(found->get_ref<const std::string&>());
-        if (found->is_boolean()) return found->get<bool>() ? 1 : 0;
-        return def;
+        return found ? IntOf(*found, def) : def;
     } catch (...) {
         return def;
     }
@@ -46,12 +74,25 @@ std::string IRZCGIConfig::GetJsonString(const nlohmann::json& value, std::vector
                                         std::string def) {
     try {
         const nlohmann::json* found = Walk(value, keys);
-        if (!found || found->is_null()) return def;
-        if (found->is_number_unsigned()) return std::to_string(found->get<uint64_t>());
-        if (found->is_number_integer()) return std::to_string(found->get<int64_t>());
-        if (found->is_boolean()) return found->get<bool>() ? "true" : "false";
-        if (found->is_string()) return found->get<std::string>();
+        return found ? TextOf(*found, def) : def;
+    } catch (...) {
         return def;
+    }
+}
+
+int32_t IRZCGIConfig::GetJsonInt(IRZJsonNode value, const std::vector<std::string>& keys, int32_t def) {
+    try {
+        IRZJsonNode found = Walk(std::move(value), keys);
+        return found.IsValid() ? IntOf(found.GetScalar(), def) : def;
+    } catch (...) {
+        return def;
+    }
+}
+
+std::string IRZCGIConfig::GetJsonString(IRZJsonNode value, const std::vector<std::string>& keys, std::string def) {
+    try {
+        IRZJsonNode found = Walk(std::move(value), keys);
+        return found.IsValid() ? TextOf(found.GetScalar(), def) : def;
     } catch (...) {
         return def;
     }

@@ -183,8 +183,10 @@ TEST(JsonParse, DeepValuesAreCopiedPrintedAndReleasedOnASmallStack) {
         OnSmallStack([&] {
             IRZJsonNode node;
             if (node.Parse(text->c_str()) != 0) return;
-            const Json copy = *node.Value();
-            same = copy == *node.Value();
+            Json value;
+            if (!IRZJsonNode::ParseText(text->data(), text->size(), value)) return;
+            const Json copy = value;
+            same = copy == value;
             CRZString out;
             node.Build(out);
             built = out.str();

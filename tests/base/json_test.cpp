@@ -8,6 +8,17 @@
 
 #include "RZBase/RZJson.h"
 
+namespace {
+
+// The compact text of the value a handle names.
+std::string Built(const IRZJsonNode& node) {
+    CRZString text;
+    node.Build(text);
+    return text.str();
+}
+
+}  // namespace
+
 TEST(Json, ParseFailureCodeAndNoException) {
     const char* bad[] = {"", "{", "{\"a\":}", "[1,2", "nul", "{\"a\":1}}", "\"\xff\"", "{'a':1}"};
     for (const char* text : bad) {
@@ -15,12 +26,12 @@ TEST(Json, ParseFailureCodeAndNoException) {
         EXPECT_EQ(node.Parse(text), RZ_JSON_PARSE_FAILED) << text;
         EXPECT_TRUE(node.IsValid());
         EXPECT_FALSE(node.IsObject());
-        EXPECT_TRUE(node.Value()->is_null());  // left null
+        EXPECT_EQ(Built(node), "null");  // left null
     }
     IRZJsonNode node;
     ASSERT_EQ(node.Parse("{\"a\":1}"), 0);
     EXPECT_EQ(node.Parse(nullptr), RZ_JSON_PARSE_FAILED);
-    EXPECT_TRUE(node.Value()->is_null());
+    EXPECT_EQ(Built(node), "null");
     // the length is honoured
     EXPECT_EQ(node.Parse("[1]xyz", 3), 0);
     EXPECT_EQ(node.GetNumber(), 1);
@@ -32,7 +43,7 @@ TEST(Json, DeepNestingIsRefusedWithoutCrash) {
     EXPECT_EQ(node.Parse(deep.c_str()), RZ_JSON_PARSE_FAILED);
     deep += std::string(100000, ']');
     EXPECT_EQ(node.Parse(deep.c_str()), RZ_JSON_PARSE_FAILED);
-    EXPECT_TRUE(node.Value()->is_null());
+    EXPECT_EQ(Built(node), "null");
     // a nesting any reply may have is read
     std::string fine = std::string(100, '[') + std::string(100, ']');
     EXPECT_EQ(node.Parse(fine.c_str()), 0);
@@ -179,7 +190,7 @@ TEST(Json, GetChildFindsAndCreates) {
     IRZJsonNode doc;
     IRZJsonNode content = doc.GetChild("content", true);
     ASSERT_TRUE(content.IsValid());
-    EXPECT_TRUE(content.Value()->is_null());
+    EXPECT_EQ(Built(content), "null");
     IRZJsonNode third = content.GetChild("list", true).GetChild(2, true);
     ASSERT_TRUE(third.IsValid());
     int v = 1;
@@ -247,7 +258,7 @@ TEST(Json, HandlesFollowTheirMemberWhileTheDocumentChanges) {
 
     // A member that moved to another position is found by its key; one that
     // is gone leaves the handle invalid (never a stale value).
-    ASSERT_EQ(content.Value()->erase("a"), 1u);
+    ASSERT_EQ(content.Parse(R"({"n0":null,"b":{"y":2},"list":[{"v":1},{"v":2}]})"), 0);
     EXPECT_TRUE(b.Exchange("y", v, false));
     EXPECT_EQ(v, 2);
     EXPECT_FALSE(a.IsValid());

@@ -33,12 +33,8 @@ TEST_F(JsonQuery, ParsedReplyAndItsError) {
         IRZJsonNode root;
         EXPECT_EQ(Session().QueryJson("g.thing", CRZString("\"content\": { }"), root), c.rc) << c.reply;
         EXPECT_EQ(root.IsObject(), c.parsed) << c.reply;
-        device.Queue("g.thing", c.reply);
-        nlohmann::json plain = "kept";
-        EXPECT_EQ(Session().QueryJson("g.thing", CRZString("\"content\": { }"), plain), c.rc) << c.reply;
-        EXPECT_EQ(plain.is_object(), c.parsed) << c.reply;
     }
-    ASSERT_EQ(device.Count(), 2 * (sizeof cases / sizeof cases[0]));
+    ASSERT_EQ(device.Count(), sizeof cases / sizeof cases[0]);
     EXPECT_EQ(Body(0),
               "{ \"header\": { \"security\": \"username\",\"username\": \"admin\",\"password\": \"123456\","
               "\"passwordencode\": 1 }, \"body\": { \"command\": \"g.thing\", \"content\": { } } }");
@@ -71,13 +67,12 @@ TEST_F(JsonQuery, ParsedErrorAgreesWithTheTextRule) {
         IRZJsonNode node;
         ASSERT_EQ(node.Parse(reply), 0);
         EXPECT_EQ(IRZCGIConfig::GetJsonError(node), expected) << reply;
-        EXPECT_EQ(IRZCGIConfig::GetJsonError(nlohmann::json::parse(reply)), expected) << reply;
     }
 }
 
 // The text form reads the envelope's two "error" members while it checks
 // the text, without building the reply: only those members count, the last
-// of a repeated key wins, and the parsed forms agree.
+// of a repeated key wins, and the parsed form agrees.
 TEST(JsonErrorText, OnlyTheEnvelopeErrorsCount) {
     const struct {
         const char* reply;
@@ -109,9 +104,6 @@ TEST(JsonErrorText, OnlyTheEnvelopeErrorsCount) {
         IRZJsonNode node;
         ASSERT_EQ(node.Parse(c.reply), 0) << c.reply;
         EXPECT_EQ(IRZCGIConfig::GetJsonError(node), c.error) << c.reply;
-        nlohmann::json plain;
-        ASSERT_EQ(IRZCGIConfig::ParseJson(c.reply, plain), 0) << c.reply;
-        EXPECT_EQ(IRZCGIConfig::GetJsonError(plain), c.error) << c.reply;
     }
     // Nesting past the limit anywhere fails the text as the parse does.
     const std::string deep = "{\"error\":0,\"x\":" + std::string(RZ_JSON_MAX_DEPTH, '[') +

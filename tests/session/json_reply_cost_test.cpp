@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "fake/device_session.h"
+#include "rzcgi/device/activation_password_rules.h"
 #include "rzcgi/device/alarm_outputs.h"
 #include "rzcgi/device/camera_alarms.h"
 #include "rzcgi/device/product_check.h"
@@ -144,28 +145,36 @@ TEST_F(JsonReplyCost, DeepReplyToAReaderGivesTheParserCode) {
         EXPECT_TRUE(fake::AllZero(*status));
         EXPECT_EQ(Body(0), JsonRequest("g.alm.status", "\"content\": { \"channel\": { \"id\": 5} }"));
     }
+    // The password rules answer a reply that is no JSON with -1.
+    for (const std::string& reply : DeepReplies("\"content\":{\"pwdminlength\":8}")) {
+        device.ClearLog();
+        device.Queue("g.sys.passwordrules", reply);
+        PasswordRule rule{-1, -1, -1};
+        int rc = 0;
+        OnSmallStack([&] { rc = RZCGIGetPwdRule(handle, &rule); });
+        EXPECT_EQ(rc, RZCGI_ERR_FAILED);
+        EXPECT_EQ(rule.pwdcharactertype, 0);
+        EXPECT_EQ(rule.pwdminlength, 0);
+        EXPECT_EQ(rule.pwdmaxlength, 0);
+        EXPECT_EQ(Body(0), JsonRequest("g.sys.passwordrules", "\"content\": { }"));
+    }
 }
 
 TEST_F(JsonReplyCost, DeepReplyThroughEachRequestShape) {
     for (const std::string& reply : DeepReplies("\"error\":0,\"content\":{}")) {
-        int command = 0, node = 0, plain = 0;
-        bool nodeNull = false, plainNull = false;
+        int command = 0, node = 0;
+        CRZString built;
         device.Default("g.thing", reply);
         OnSmallStack([&] {
             CRZString text;
             command = Session().CommandJson("g.thing", CRZString("\"content\": { }"), text);
             IRZJsonNode root;
             node = Session().QueryJson("g.thing", CRZString("\"content\": { }"), root);
-            nodeNull = root.Value() && root.Value()->is_null();
-            nlohmann::json value = "kept";
-            plain = Session().QueryJson("g.thing", CRZString("\"content\": { }"), value);
-            plainNull = value.is_null();
+            root.Build(built);
         });
         EXPECT_EQ(command, RZCGI_ERR_JSON_PARSE);
         EXPECT_EQ(node, RZCGI_ERR_JSON_PARSE);
-        EXPECT_EQ(plain, RZCGI_ERR_JSON_PARSE);
-        EXPECT_TRUE(nodeNull);
-        EXPECT_TRUE(plainNull);
+        EXPECT_EQ(built, "null");
     }
 }
 

@@ -1,17 +1,27 @@
 // JSON document model on nlohmann/json, with members kept in the order they
 // were inserted or parsed.
 //
+// A parsed document is kept in a compact, read-only form: the text itself
+// and one 4-byte entry per value and per key (a container's entry knows
+// where it ends, so that it is skipped in one step); strings and numbers are
+// decoded from the text when they are read. The first change (Create,
+// GetChild or Exchange with create or write, Parse of a value inside it)
+// turns the document into the mutable form, a DOM of ordered nlohmann
+// values; a document built from Create is in that form from the start.
+//
 // An IRZJsonNode is a handle on one value inside a document; copies of the
 // handle share the document. A default-constructed handle owns a fresh,
 // null document. A handle keeps the steps from the root to its value (each
-// key step remembers where it found its member), not the value's address, so
-// it stays valid while members are added elsewhere in the document, and
-// finding its value again costs one check per step, whatever the size of the
-// containers on the way. Several threads may read one document, each through
-// handles of its own; a change needs the document to itself.
+// step remembers where it found its value), not the value's address, so it
+// stays valid while members are added elsewhere in the document, and
+// finding its value again costs one check per step (none in the compact
+// form), whatever the size of the containers on the way. Several threads
+// may read one document, each through handles of its own; a change needs
+// the document to itself.
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <initializer_list>
 #include <iterator>
@@ -137,8 +147,13 @@ public:
     // Parses text (length -1: up to the terminator) into this value: 0, or
     // RZ_JSON_PARSE_FAILED with the value left null (also for a text nested
     // deeper than RZ_JSON_MAX_DEPTH). Time and memory are linear in the
-    // text. Never throws.
+    // text. On the document's root the result is a compact document that
+    // keeps a copy of the text (of a text of 256 MiB or more, a mutable
+    // one); a value inside a document is parsed into the mutable form.
+    // Never throws.
     int Parse(const char* text, long length = -1);
+    // The same, taking the text over instead of copying it.
+    int Parse(std::string&& text);
     // The same parse into a value of its own: true, or false with value
     // unchanged. An allocation failure is thrown.
     static bool ParseText(const char* text, size_t length, Json& value);
@@ -149,14 +164,17 @@ public:
     // Makes this value an empty object (array when asArray).
     void Create(bool asArray = false);
     // True when the handle names a value.
-    bool IsValid() const { return Resolve() != nullptr; }
+    bool IsValid() const;
     bool IsObject() const;
     bool IsArray() const;
 
     // Child by key (objects) or index (array elements; for an object, its
     // members by position, never created). With create, a missing member
     // is added (a null value; the parent becomes an object or array when it
-    // is null). Without it, a missing child gives an invalid handle.
+    // is null). Without it, a missing child gives an invalid handle. A
+    // search goes on from where this handle's last one ended: reading the
+    // members in their order, or walking the indexes up, costs time linear
+    // in the container.
     IRZJsonNode GetChild(const char* key, bool create = false);
     IRZJsonNode GetChild(size_t index, bool create = false);
     // An int index (so that GetChild(0) is no null key); negative: invalid.
@@ -175,28 +193,59 @@ public:
     bool Exchange(const char* key, std::vector<CRZString>& value, bool write);
 
     // Compact text of this value, appended to text (nothing for an invalid
-    // handle). Throws nlohmann::json::type_error for a text member that is
-    // not valid UTF-8.
+    // handle), as nlohmann::json::dump gives it. Throws
+    // nlohmann::json::type_error for a text member written that is not
+    // valid UTF-8 (a parsed text is).
     void Build(CRZString& text) const;
     // Number of elements (array) or members (object); 0 otherwise.
     int GetNumber() const;
-
-    // The value the handle names, or null; valid until the document changes.
-    Json* Value() { return Resolve(); }
-    const Json* Value() const { return Resolve(); }
+    // The key of an object's member at position index into key: true, or
+    // false (key unchanged) past the end or for a value that is no object.
+    // Walking the positions in order costs time linear in the object, also
+    // with GetChild(index) of each.
+    bool GetKey(size_t index, CRZString& key);
+    // The value the handle names as a plain value when it is neither an
+    // array nor an object; an empty one of its kind for an array or object;
+    // null for an invalid handle.
+    nlohmann::json GetScalar() const;
+    // Heap bytes of a parsed document in the compact form (its text, entries
+    // and tables); 0 for a document in the mutable form.
+    size_t GetDocumentBytes() const;
 
 private:
-    struct Link;  // one step from the parent's value to this one
-    IRZJsonNode(std::shared_ptr<Json> doc, std::shared_ptr<const Link> link);
+    struct Link;      // one step from the parent's value to this one
+    struct Document;  // the document's value in one of its two forms
+    // Compact form: where the handle's next search in its value's members
+    // or elements starts (the one at position, whose entry is slot), left
+    // after the last one found.
+    struct Cursor {
+        uint32_t generation = 0;  // of the document; 0: none
+        uint32_t container = 0;   // entry of the value the cursor walks
+        uint32_t position = 0;
+        uint32_t slot = 0;
+    };
+    IRZJsonNode(std::shared_ptr<Document> doc, std::shared_ptr<const Link> link);
     static IRZJsonNode Invalid();
-    Json* Resolve() const;
+    bool Compact() const;
+    Json* Resolve() const;         // mutable form: the value, or null
+    uint32_t ResolveSlot() const;  // compact form: the value's entry, or UINT32_MAX
+    void MakeMutable();            // turns a compact document into the mutable form
     // The value's member key, found from m_next on; null when missing.
     Json* Member(Json* value, const char* key, bool create, size_t* position);
+    // Compact form: the entry of the key of member key of the object at
+    // entry object, searched from the cursor on; false when missing.
+    bool FindKey(uint32_t object, const char* key, uint32_t& position, uint32_t& keySlot);
+    // Compact form: the entry of the element, or of the member's key, at
+    // position index (below the count) of the container at entry container.
+    uint32_t WalkTo(uint32_t container, uint32_t index);
+    IRZJsonNode Child(std::shared_ptr<Link> link, uint32_t slot) const;
     template <class T>
     bool ExchangeMember(const char* key, T& value, bool write);
+    int ParseOwned(std::string&& text);
     void Reset();  // a fresh, null document of its own
 
-    std::shared_ptr<Json> m_doc;         // null for an invalid handle
+    std::shared_ptr<Document> m_doc;     // null for an invalid handle
     std::shared_ptr<const Link> m_link;  // null: the document's root
-    size_t m_next = 0;                   // where the next member search starts
+    size_t m_next = 0;                   // mutable form: where the next member search starts
+    Cursor m_cursor;                     // compact form: where the next search starts
 };
