@@ -64,7 +64,7 @@ RZCGIHandle Open(unsigned mode) {
 // reader that holds memory far beyond its reply (a count it trusted, a list
 // held twice, a record per empty element).
 constexpr long long kHeapBase = 16ll << 20;
-constexpr long long kHeapPerInputByte = 128;
+constexpr long long kHeapPerInputByte = 16;
 
 std::atomic<long long> g_inUse{0};
 std::atomic<long long> g_peak{0};

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "rzcgi/device/alarm_outputs.h"
@@ -86,7 +87,7 @@ int IRZCGIConfig::QueryAlarmStatus(int32_t channel, IRZJsonNode& root, IRZJsonNo
     if (rc != 0) return rc;
     // The reply's "error" is not read: a device error shows as a reply
     // without the elements below.
-    rc = root.Parse(request.c_str(), static_cast<long>(request.Length()));
+    rc = root.Parse(std::move(request.str()));  // the document keeps the reply's text
     if (rc != 0) return rc;
     channelNode = root.GetChild("channel");
     if (!channelNode.IsValid()) return RZCGI_ERR_FAILED;
