@@ -302,31 +302,6 @@ void DecodeEscaped(const char* p, std::string& out) {
     }
 }
 
-// A text as the nlohmann serializer writes it inside quotes: quotation
-// mark, reverse solidus and control characters escaped, the rest as it is.
-void AppendEscaped(std::string& out, std::string_view text) {
-    for (const char ch : text) {
-        const unsigned char c = static_cast<unsigned char>(ch);
-        switch (c) {
-            case '"': out += "\\\""; break;
-            case '\\': out += "\\\\"; break;
-            case '\b': out += "\\b"; break;
-            case '\f': out += "\\f"; break;
-            case '\n': out += "\\n"; break;
-            case '\r': out += "\\r"; break;
-            case '\t': out += "\\t"; break;
-            default:
-                if (c < 0x20) {
-                    static const char kHex[] = "0123456789abcdef";
-                    out += "\\u00";
-                    out += kHex[c >> 4];
-                    out += kHex[c & 15];
-                } else {
-                    out += ch;
-                }
-        }
-    }
-}
 
 // FNV-1a of a key's text.
 uint32_t KeyHash(std::string_view key) {
@@ -550,7 +525,7 @@ void Tape::AppendScalar(uint32_t i, std::string& out) const {
             break;
         default:
             out += '"';
-            AppendEscaped(out, StringAt(i));
+            RZJsonAppendEscaped(out, StringAt(i));
             out += '"';
     }
 }
@@ -558,7 +533,7 @@ void Tape::AppendScalar(uint32_t i, std::string& out) const {
 void Tape::AppendKey(uint32_t key, std::string& out) const {
     std::string scratch;
     out += '"';
-    AppendEscaped(out, KeyText(key, scratch));
+    RZJsonAppendEscaped(out, KeyText(key, scratch));
     out += "\":";
 }
 
@@ -1060,6 +1035,30 @@ size_t FindMember(const Members& members, std::string_view key, size_t start) {
 }
 
 }  // namespace
+
+void RZJsonAppendEscaped(std::string& out, std::string_view text) {
+    for (const char ch : text) {
+        const unsigned char c = static_cast<unsigned char>(ch);
+        switch (c) {
+            case '"': out += "\\\""; break;
+            case '\\': out += "\\\\"; break;
+            case '\b': out += "\\b"; break;
+            case '\f': out += "\\f"; break;
+            case '\n': out += "\\n"; break;
+            case '\r': out += "\\r"; break;
+            case '\t': out += "\\t"; break;
+            default:
+                if (c < 0x20) {
+                    static const char kHex[] = "0123456789abcdef";
+                    out += "\\u00";
+                    out += kHex[c >> 4];
+                    out += kHex[c & 15];
+                } else {
+                    out += ch;
+                }
+        }
+    }
+}
 
 // ---- Handles ------------------------------------------------------------------------
 

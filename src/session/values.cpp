@@ -7,6 +7,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
+
+#include "RZBase/RZJson.h"
 
 std::string XmlEscape(const char* text, size_t maxLength) {
     std::string out;
@@ -28,28 +31,9 @@ std::string XmlEscape(const char* text, size_t maxLength) {
 std::string JsonEscape(const char* text, size_t maxLength) {
     std::string out;
     if (!text) return out;
-    size_t length = strnlen(text, maxLength);
+    const size_t length = strnlen(text, maxLength);
     out.reserve(length);
-    for (size_t i = 0; i < length; ++i) {
-        unsigned char c = static_cast<unsigned char>(text[i]);
-        switch (c) {
-            case '"': out += "\\\""; break;
-            case '\\': out += "\\\\"; break;
-            case '\b': out += "\\b"; break;
-            case '\f': out += "\\f"; break;
-            case '\n': out += "\\n"; break;
-            case '\r': out += "\\r"; break;
-            case '\t': out += "\\t"; break;
-            default:
-                if (c < 0x20) {
-                    char escaped[8];
-                    std::snprintf(escaped, sizeof escaped, "\\u%04x", c);
-                    out += escaped;
-                } else {
-                    out += static_cast<char>(c);
-                }
-        }
-    }
+    RZJsonAppendEscaped(out, std::string_view(text, length));
     return out;
 }
 

@@ -28,6 +28,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <tuple>
 #include <type_traits>
 #include <utility>
@@ -42,6 +43,11 @@ constexpr int RZ_JSON_PARSE_FAILED = -900;
 // Most arrays and objects a parsed text may nest; a deeper text is refused
 // as it is read, before the deep value is built.
 constexpr int RZ_JSON_MAX_DEPTH = 512;
+
+// Appends text as it stands inside a JSON string, written as the JSON
+// library writes it: quotation mark, reverse solidus and control characters
+// escaped (RFC 8259), every other byte as it is.
+void RZJsonAppendEscaped(std::string& out, std::string_view text);
 
 // The members of a JSON object in the order they were added: a vector of
 // key and value pairs searched from the front, as nlohmann::ordered_map, but
