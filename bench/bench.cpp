@@ -635,7 +635,7 @@ void PrintScaling() {
 
 void PrintSummary(const Recorder& recorder) {
     std::printf("\n== Summary (median of the repetitions; a fresh connection per request on both sides)\n\n");
-    std::printf("1-2. Per request                     library     raw libcurl  library/raw  (goal <= 1.10)\n");
+    std::printf("1-2. Per request                     library     raw libcurl  library/raw  (goal <= 1.05 over HTTP)\n");
     const char* const labels[] = {"RZCGIConfigGetKey, HTTP", "RZCGIConfigGetKey, HTTPS",
                                   "digest (401 + retry), HTTP", "digest (401 + retry), HTTPS"};
     for (int t = kHttp; t <= kDigestHttps; ++t) {
