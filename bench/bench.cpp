@@ -23,7 +23,10 @@
 //
 // After the Google Benchmark table it prints the figures as ratios.
 // rzcgi_bench --rss-probe=<media|face|media-pugixml|face-pugixml|scale-K> <port>
-// is the fresh process of figures 4 and 5.
+// is the fresh process of figures 4 and 5;
+// rzcgi_bench --count-instructions=<library|raw> <requests> runs a fixed
+// number of figure 1's HTTP requests, which scripts/bench counts under
+// callgrind.
 
 #include <benchmark/benchmark.h>
 #include <curl/curl.h>
@@ -312,44 +315,53 @@ void MediaSearchRaw(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * TotalSize(MediaReplies())));
 }
 
+// pugixml alone parsing every page; false if one fails.
+__attribute__((noinline)) bool ParseMediaPugixml(const std::vector<std::string>& replies) {
+    bool parsed = true;
+    for (const std::string& reply : replies) {
+        pugi::xml_document doc;
+        parsed = doc.load_buffer(reply.data(), reply.size()) && parsed;
+        benchmark::DoNotOptimize(doc.first_child());
+    }
+    return parsed;
+}
+
 void MediaSearchPugixml(benchmark::State& state) {
     const std::vector<std::string>& replies = MediaReplies();
-    for (auto _ : state) {
-        for (const std::string& reply : replies) {
-            pugi::xml_document doc;
-            if (!doc.load_buffer(reply.data(), reply.size())) state.SkipWithError("pugixml failed");
-            benchmark::DoNotOptimize(doc.first_child());
-        }
-    }
+    for (auto _ : state)
+        if (!ParseMediaPugixml(replies)) state.SkipWithError("pugixml failed");
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * TotalSize(replies)));
 }
 
 // The media search's reader without the transport: every reply parsed by the
 // XML layer, its error read, and each "data" element of a page filled into a
-// record as the search does.
+// record as the search does. The records read, or 0 if a reply is refused.
+__attribute__((noinline)) size_t ReadMediaReplies(const std::vector<std::string>& replies) {
+    tag_RZ_FILE_INFO info;
+    size_t records = 0;
+    for (size_t i = 0; i < replies.size(); ++i) {
+        XmlTree tree(CRZXmlNode::ParseXml(replies[i].data(), replies[i].size()));
+        if (!tree || IRZCGIConfig::GetNodeError(tree.get()) != 0) return 0;
+        if (i == 0) {
+            benchmark::DoNotOptimize(IRZCGIConfig::GetChildValue(tree.get(), "id"));
+            continue;
+        }
+        benchmark::DoNotOptimize(IRZCGIConfig::GetChildValue(tree.get(), "page"));
+        const CRZXmlElement datalist = tree->AsElement().Find("datalist");
+        for (CRZXmlElement data = datalist.FirstChild(); data; data = data.NextSibling()) {
+            if (!data.IsNamed("data")) continue;
+            IRZCGIOKX::ParseFileInfo(data, &info);
+            benchmark::DoNotOptimize(info.fileSize);
+            ++records;
+        }
+    }
+    return records;
+}
+
 void MediaSearchReader(benchmark::State& state) {
     const std::vector<std::string>& replies = MediaReplies();
-    tag_RZ_FILE_INFO info;
-    for (auto _ : state) {
-        size_t records = 0;
-        for (size_t i = 0; i < replies.size(); ++i) {
-            XmlTree tree(CRZXmlNode::ParseXml(replies[i].data(), replies[i].size()));
-            if (!tree || IRZCGIConfig::GetNodeError(tree.get()) != 0) state.SkipWithError("reply refused");
-            if (i == 0) {
-                benchmark::DoNotOptimize(IRZCGIConfig::GetChildValue(tree.get(), "id"));
-                continue;
-            }
-            benchmark::DoNotOptimize(IRZCGIConfig::GetChildValue(tree.get(), "page"));
-            const CRZXmlElement datalist = tree->AsElement().Find("datalist");
-            for (CRZXmlElement data = datalist.FirstChild(); data; data = data.NextSibling()) {
-                if (!data.IsNamed("data")) continue;
-                IRZCGIOKX::ParseFileInfo(data, &info);
-                benchmark::DoNotOptimize(info.fileSize);
-                ++records;
-            }
-        }
-        if (records != bench::kMediaRecords) state.SkipWithError("records lost");
-    }
+    for (auto _ : state)
+        if (ReadMediaReplies(replies) != bench::kMediaRecords) state.SkipWithError("records lost");
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * TotalSize(replies)));
 }
 
@@ -438,6 +450,56 @@ void FacePagePugixml(benchmark::State& state) {
         benchmark::DoNotOptimize(doc.first_child());
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * reply.size()));
+}
+
+// ---- 1 and 3 in instructions, for callgrind ----------------------------------------
+
+// scripts/bench runs "--count-instructions=<side> N" under callgrind,
+// collecting only inside the Counted function of the side, so the
+// instruction counts compare the library with raw libcurl per request, and
+// the media-search reader with pugixml, free of the machine's noise.
+__attribute__((noinline)) int CountedLibraryRequests(RZCGIHandle handle, int count) {
+    StreamKeyInfo info;
+    int failures = 0;
+    for (int i = 0; i < count; ++i) failures += RZCGIConfigGetKey(handle, &info, 5000) != 0;
+    return failures;
+}
+
+__attribute__((noinline)) int CountedRawRequests(const std::string& url, const std::string& body, int count) {
+    std::string reply;
+    int failures = 0;
+    for (int i = 0; i < count; ++i) failures += RawRequest(kHttp, url, body, reply) != 200;
+    return failures;
+}
+
+__attribute__((noinline)) int CountedReaderPasses(int count) {
+    int failures = 0;
+    for (int i = 0; i < count; ++i) failures += ReadMediaReplies(MediaReplies()) != bench::kMediaRecords;
+    return failures;
+}
+
+__attribute__((noinline)) int CountedPugixmlPasses(int count) {
+    int failures = 0;
+    for (int i = 0; i < count; ++i) failures += !ParseMediaPugixml(MediaReplies());
+    return failures;
+}
+
+int CountInstructions(const std::string& side, int count) {
+    if (side == "reader" || side == "pugixml") {
+        MediaReplies();  // built before the counted calls
+        return (side == "reader" ? CountedReaderPasses(count) : CountedPugixmlPasses(count)) == 0 ? 0 : 1;
+    }
+    Session session(UrlOf(kHttp));
+    const std::string url = UrlOf(kHttp);
+    const std::string body = RequestBytes(session, "get.device.streamkey", "<content></content>");
+    StreamKeyInfo info;
+    std::string reply;
+    // One of each first, so that one-time set-up stays out of the counted calls.
+    if (RZCGIConfigGetKey(session.handle, &info, 5000) != 0 || RawRequest(kHttp, url, body, reply) != 200) return 1;
+    const int failures =
+        side == "library" ? CountedLibraryRequests(session.handle, count) : CountedRawRequests(url, body, count);
+    g_devices.ClearLogs();
+    return failures == 0 ? 0 : 1;
 }
 
 // ---- 5: scaling --------------------------------------------------------------------
@@ -597,11 +659,22 @@ double TimeScaling(bench::Scaling kind) {
     return best;
 }
 
+// What the read at n hands back to its caller, in bytes.
+size_t ScalingRecordsBytes(bench::Scaling kind, int n) {
+    switch (kind) {
+        case bench::Scaling::kJsonArray: return sizeof(ProductCheckInfo);
+        case bench::Scaling::kJsonPadded: return sizeof(WallWindowList) + 4 * sizeof(WallWindowOutput);
+        case bench::Scaling::kXmlList: return static_cast<size_t>(n) * sizeof(tag_RZ_FILE_INFO);
+    }
+    return 0;
+}
+
 void PrintScaling() {
     std::printf("\n5. Scaling: the same reply at N and 10N elements, the whole call over HTTP (fastest of up to 30 reads in a second)\n");
-    std::printf("   ratio = time at 10N / time at N (goal <= 12); peak = RSS growth of one read at 10N in a fresh process\n");
-    std::printf("  %-44s %8s %9s %10s %9s %10s %8s %9s %11s\n", "", "N", "reply MB", "time ms", "10N reply", "time ms",
-                "ratio", "peak MB", "peak/reply");
+    std::printf("   ratio = time at 10N / time at N (goal <= 12); peak = RSS growth of one read at 10N in a fresh process;\n");
+    std::printf("   records = what the read at 10N hands back (goal: peak <= 4 x (reply + records))\n");
+    std::printf("  %-44s %8s %9s %10s %9s %10s %8s %11s %9s %18s\n", "", "N", "reply MB", "time ms", "10N reply",
+                "time ms", "ratio", "records MB", "peak MB", "peak/(reply+rec.)");
     struct Row {
         const char* label;
         bench::Scaling kind;
@@ -627,9 +700,10 @@ void PrintScaling() {
             std::printf("  %-44s (a read failed)\n", row.label);
             continue;
         }
-        std::printf("  %-44s %8d %9.2f %10.1f %9.2f %10.1f %8.1f %9.2f %11.2f\n", row.label, row.n, Mb(bytes[0]),
-                    seconds[0] * 1e3, Mb(bytes[1]), seconds[1] * 1e3, seconds[1] / seconds[0], growth,
-                    growth / Mb(bytes[1]));
+        const size_t records = ScalingRecordsBytes(row.kind, row.n * 10);
+        std::printf("  %-44s %8d %9.2f %10.1f %9.2f %10.1f %8.1f %11.2f %9.2f %18.2f\n", row.label, row.n,
+                    Mb(bytes[0]), seconds[0] * 1e3, Mb(bytes[1]), seconds[1] * 1e3, seconds[1] / seconds[0],
+                    Mb(records), growth, growth / Mb(bytes[1] + records));
     }
 }
 
@@ -778,6 +852,11 @@ int main(int argc, char** argv) {
     g_devices.Start();
     setenv("SSL_CERT_FILE", g_devices.caFile.c_str(), 1);  // the library trusts the test CA
     curl_global_init(CURL_GLOBAL_DEFAULT);
+    if (argc == 3 && std::strncmp(argv[1], "--count-instructions=", 21) == 0) {
+        const int rc = CountInstructions(argv[1] + 21, std::atoi(argv[2]));
+        g_devices.Stop();
+        return rc;
+    }
 
     // Defaults: nine repetitions of 0.3 s each, in random order, so that a
     // drift of the machine touches both sides alike. Flags given on the
