@@ -30,48 +30,12 @@ FUZZ_NO_TEXTS(WarningLightStatus);
 FUZZ_NO_TEXTS(NetAlarmInPortList);
 FUZZ_NO_TEXTS(uint32_t);
 
-template <>
-struct fuzzing::Texts<NetAlarmInBase> {
-    template <class F>
-    static void Each(NetAlarmInBase& r, F&& f) {
-        f(r.name);
-    }
-};
-template <>
-struct fuzzing::Texts<NetAlarmInConfig> {
-    template <class F>
-    static void Each(NetAlarmInConfig& r, F&& f) {
-        fuzzing::Texts<NetAlarmInBase>::Each(r.base, f);
-    }
-};
-template <>
-struct fuzzing::Texts<NetAlarmInList> {
-    template <class F>
-    static void Each(NetAlarmInList& r, F&& f) {
-        for (NetAlarmInBase& input : r.inputs) fuzzing::Texts<NetAlarmInBase>::Each(input, f);
-    }
-};
-template <>
-struct fuzzing::Texts<AlarmOutInfo> {
-    template <class F>
-    static void Each(AlarmOutInfo& r, F&& f) {
-        f(r.type), f(r.name), f(r.status);
-    }
-};
-template <>
-struct fuzzing::Texts<AlarmOutList> {
-    template <class F>
-    static void Each(AlarmOutList& r, F&& f) {
-        for (AlarmOutInfo& output : r.outputs) fuzzing::Texts<AlarmOutInfo>::Each(output, f);
-    }
-};
-template <>
-struct fuzzing::Texts<AlarmOutStatus> {
-    template <class F>
-    static void Each(AlarmOutStatus& r, F&& f) {
-        f(r.status);
-    }
-};
+FUZZ_TEXTS(NetAlarmInBase, f(r.name));
+FUZZ_TEXTS(NetAlarmInConfig, fuzzing::Texts<NetAlarmInBase>::Each(r.base, f));
+FUZZ_TEXTS(NetAlarmInList, for (NetAlarmInBase& input : r.inputs) fuzzing::Texts<NetAlarmInBase>::Each(input, f));
+FUZZ_TEXTS(AlarmOutInfo, f(r.type), f(r.name), f(r.status));
+FUZZ_TEXTS(AlarmOutList, for (AlarmOutInfo& output : r.outputs) fuzzing::Texts<AlarmOutInfo>::Each(output, f));
+FUZZ_TEXTS(AlarmOutStatus, f(r.status));
 
 namespace {
 

@@ -25,106 +25,25 @@
 #include "rzcgi/device/camera_verification.h"
 #include "support/exports.h"
 
-template <>
-struct fuzzing::Texts<TimeConfig> {
-    template <class F>
-    static void Each(TimeConfig& r, F&& f) {
-        f(r.timezone), f(r.datetime);
-    }
-};
-template <>
-struct fuzzing::Texts<TfCardInfo> {
-    template <class F>
-    static void Each(TfCardInfo& r, F&& f) {
-        f(r.status);
-    }
-};
-template <>
-struct fuzzing::Texts<NetworkConfig> {
-    template <class F>
-    static void Each(NetworkConfig& r, F&& f) {
-        f(r.address), f(r.submask), f(r.gateway), f(r.dns), f(r.secondarydns);
-    }
-};
-template <>
-struct fuzzing::Texts<SwitchState> {
-    template <class F>
-    static void Each(SwitchState& r, F&& f) {
-        f(r.vionoff), f(r.mirror), f(r.irmode), f(r.ledstatus);
-    }
-};
-template <>
-struct fuzzing::Texts<DeviceStatus> {
-    template <class F>
-    static void Each(DeviceStatus& r, F&& f) {
-        f(r.mac), f(r.model), f(r.version);
-        fuzzing::Texts<TimeConfig>::Each(r.time, f);
-        fuzzing::Texts<TfCardInfo>::Each(r.tfcard, f);
-        fuzzing::Texts<NetworkConfig>::Each(r.network, f);
-        fuzzing::Texts<SwitchState>::Each(r.switches, f);
-    }
-};
+FUZZ_TEXTS(TimeConfig, f(r.timezone), f(r.datetime));
+FUZZ_TEXTS(TfCardInfo, f(r.status));
+FUZZ_TEXTS(NetworkConfig, f(r.address), f(r.submask), f(r.gateway), f(r.dns), f(r.secondarydns));
+FUZZ_TEXTS(SwitchState, f(r.vionoff), f(r.mirror), f(r.irmode), f(r.ledstatus));
+FUZZ_TEXTS(DeviceStatus, f(r.mac), f(r.model), f(r.version); fuzzing::Texts<TimeConfig>::Each(r.time, f);
+           fuzzing::Texts<TfCardInfo>::Each(r.tfcard, f); fuzzing::Texts<NetworkConfig>::Each(r.network, f);
+           fuzzing::Texts<SwitchState>::Each(r.switches, f));
 FUZZ_NO_TEXTS(AudioVolumeConfig);
-template <>
-struct fuzzing::Texts<SummerTime> {
-    template <class F>
-    static void Each(SummerTime& r, F&& f) {
-        f(r.type), f(r.supported), f(r.datetime);
-    }
-};
-template <>
-struct fuzzing::Texts<VerifyCodeChange> {
-    template <class F>
-    static void Each(VerifyCodeChange& r, F&& f) {
-        f(r.oldcode), f(r.newcode);
-    }
-};
-template <>
-struct fuzzing::Texts<ScheduleDay> {
-    template <class F>
-    static void Each(ScheduleDay& r, F&& f) {
-        f(r.week);
-        for (ScheduleSection& s : r.sections) f(s.section), f(s.type), f(s.start), f(s.end);
-    }
-};
-template <>
-struct fuzzing::Texts<MotionAlarmConfig> {
-    template <class F>
-    static void Each(MotionAlarmConfig& r, F&& f) {
-        f(r.schedule_mode);
-    }
-};
-template <>
-struct fuzzing::Texts<CryAlarmConfig> {
-    template <class F>
-    static void Each(CryAlarmConfig& r, F&& f) {
-        for (ScheduleDay& d : r.schedule) fuzzing::Texts<ScheduleDay>::Each(d, f);
-    }
-};
-template <>
-struct fuzzing::Texts<RecordPlan> {
-    template <class F>
-    static void Each(RecordPlan& r, F&& f) {
-        f(r.recordstream), f(r.recordcontrol);
-        for (ScheduleDay& d : r.schedule) fuzzing::Texts<ScheduleDay>::Each(d, f);
-    }
-};
-template <>
-struct fuzzing::Texts<ThirdPartyPush> {
-    template <class F>
-    static void Each(ThirdPartyPush& r, F&& f) {
-        f(r.pushdevicename), f(r.account), f(r.areacode);
-        for (ScheduleDay& d : r.schedule) fuzzing::Texts<ScheduleDay>::Each(d, f);
-    }
-};
+FUZZ_TEXTS(SummerTime, f(r.type), f(r.supported), f(r.datetime));
+FUZZ_TEXTS(VerifyCodeChange, f(r.oldcode), f(r.newcode));
+FUZZ_TEXTS(ScheduleDay, f(r.week); for (ScheduleSection& s : r.sections) f(s.section), f(s.type), f(s.start), f(s.end));
+FUZZ_TEXTS(MotionAlarmConfig, f(r.schedule_mode));
+FUZZ_TEXTS(CryAlarmConfig, for (ScheduleDay& d : r.schedule) fuzzing::Texts<ScheduleDay>::Each(d, f));
+FUZZ_TEXTS(RecordPlan, f(r.recordstream), f(r.recordcontrol);
+           for (ScheduleDay& d : r.schedule) fuzzing::Texts<ScheduleDay>::Each(d, f));
+FUZZ_TEXTS(ThirdPartyPush, f(r.pushdevicename), f(r.account), f(r.areacode);
+           for (ScheduleDay& d : r.schedule) fuzzing::Texts<ScheduleDay>::Each(d, f));
 
-template <>
-struct fuzzing::Texts<PresetInfo> {
-    template <class F>
-    static void Each(PresetInfo& r, F&& f) {
-        f(r.name);
-    }
-};
+FUZZ_TEXTS(PresetInfo, f(r.name));
 FUZZ_NO_TEXTS(uint8_t);
 
 namespace {

@@ -26,13 +26,7 @@ FUZZ_NO_TEXTS(IlluminationSchedule);
 FUZZ_NO_TEXTS(IlluminationConfig);
 FUZZ_NO_TEXTS(ImageAbility);
 
-template <>
-struct fuzzing::Texts<PtzPreset> {
-    template <class F>
-    static void Each(PtzPreset& r, F&& f) {
-        f(r.presetname);
-    }
-};
+FUZZ_TEXTS(PtzPreset, f(r.presetname));
 
 namespace {
 

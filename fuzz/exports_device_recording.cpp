@@ -22,30 +22,11 @@
 #include "rzcgi/device/storage_raid.h"
 #include "support/exports.h"
 
-template <>
-struct fuzzing::Texts<tag_RZ_FILE_INFO> {
-    template <class F>
-    static void Each(tag_RZ_FILE_INFO& r, F&& f) {
-        f(r.fileName), f(r.description);
-    }
-};
+FUZZ_TEXTS(tag_RZ_FILE_INFO, f(r.fileName), f(r.description));
 FUZZ_NO_TEXTS(FileSearchRequest);
 FUZZ_NO_TEXTS(MotionDetectionConfig);
-template <>
-struct fuzzing::Texts<HddList> {
-    template <class F>
-    static void Each(HddList& r, F&& f) {
-        for (HddInfo& e : r.hdd) f(e.capacity), f(e.type), f(e.status), f(e.modelname);
-    }
-};
-template <>
-struct fuzzing::Texts<RaidList> {
-    template <class F>
-    static void Each(RaidList& r, F&& f) {
-        f(r.version);
-        for (RaidInfo& e : r.raid) f(e.capacity), f(e.type), f(e.status), f(e.spare);
-    }
-};
+FUZZ_TEXTS(HddList, for (HddInfo& e : r.hdd) f(e.capacity), f(e.type), f(e.status), f(e.modelname));
+FUZZ_TEXTS(RaidList, f(r.version); for (RaidInfo& e : r.raid) f(e.capacity), f(e.type), f(e.status), f(e.spare));
 FUZZ_NO_TEXTS(RecordCalendar);
 FUZZ_NO_TEXTS(AvDaysQuery);
 FUZZ_NO_TEXTS(AvDaysMask);
@@ -56,13 +37,7 @@ FUZZ_NO_TEXTS(MjpegBitrateQuery);
 FUZZ_NO_TEXTS(MjpegBitrateEntry);
 FUZZ_NO_TEXTS(MjpegBitrateTable);
 FUZZ_NO_TEXTS(VideoInfo);
-template <>
-struct fuzzing::Texts<OutputVolumeConfig> {
-    template <class F>
-    static void Each(OutputVolumeConfig& r, F&& f) {
-        f(r.currvalue), f(r.input), f(r.alarmaudiovolume), f(r.maxoutvolume), f(r.noisereduce);
-    }
-};
+FUZZ_TEXTS(OutputVolumeConfig, f(r.currvalue), f(r.input), f(r.alarmaudiovolume), f(r.maxoutvolume), f(r.noisereduce));
 
 namespace {
 

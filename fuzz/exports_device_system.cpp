@@ -34,48 +34,12 @@ FUZZ_NO_TEXTS(SecureAbility);
 FUZZ_NO_TEXTS(uint32_t);
 FUZZ_NO_TEXTS(int32_t);
 
-template <>
-struct fuzzing::Texts<TimeConfig> {
-    template <class F>
-    static void Each(TimeConfig& r, F&& f) {
-        f(r.timezone), f(r.datetime);
-    }
-};
-template <>
-struct fuzzing::Texts<SystemInfo> {
-    template <class F>
-    static void Each(SystemInfo& r, F&& f) {
-        f(r.mac), f(r.version), f(r.releasedate), f(r.model), f(r.cloudid), f(r.serial);
-    }
-};
-template <>
-struct fuzzing::Texts<BandwidthInfo> {
-    template <class F>
-    static void Each(BandwidthInfo& r, F&& f) {
-        f(r.receive), f(r.send), f(r.totalin), f(r.totalout), f(r.bandwidthin), f(r.bandwidthout);
-    }
-};
-template <>
-struct fuzzing::Texts<CloudAccount> {
-    template <class F>
-    static void Each(CloudAccount& r, F&& f) {
-        f(r.account), f(r.type), f(r.createTime), f(r.powers), f(r.weekdays), f(r.periods);
-    }
-};
-template <>
-struct fuzzing::Texts<AutoIpDevice> {
-    template <class F>
-    static void Each(AutoIpDevice& r, F&& f) {
-        f(r.username), f(r.password), f(r.ipaddress), f(r.uuid);
-    }
-};
-template <>
-struct fuzzing::Texts<Dot1xConfig> {
-    template <class F>
-    static void Each(Dot1xConfig& r, F&& f) {
-        f(r.protocol_selected), f(r.user_name);
-    }
-};
+FUZZ_TEXTS(TimeConfig, f(r.timezone), f(r.datetime));
+FUZZ_TEXTS(SystemInfo, f(r.mac), f(r.version), f(r.releasedate), f(r.model), f(r.cloudid), f(r.serial));
+FUZZ_TEXTS(BandwidthInfo, f(r.receive), f(r.send), f(r.totalin), f(r.totalout), f(r.bandwidthin), f(r.bandwidthout));
+FUZZ_TEXTS(CloudAccount, f(r.account), f(r.type), f(r.createTime), f(r.powers), f(r.weekdays), f(r.periods));
+FUZZ_TEXTS(AutoIpDevice, f(r.username), f(r.password), f(r.ipaddress), f(r.uuid));
+FUZZ_TEXTS(Dot1xConfig, f(r.protocol_selected), f(r.user_name));
 
 namespace {
 

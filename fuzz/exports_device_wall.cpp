@@ -26,57 +26,16 @@ FUZZ_NO_TEXTS(WallWindowList);
 FUZZ_NO_TEXTS(WallConfig);
 FUZZ_NO_TEXTS(StitchingConfig);
 
-template <>
-struct fuzzing::Texts<WallWindowChannel> {
-    template <class F>
-    static void Each(WallWindowChannel& r, F&& f) {
-        f(r.name), f(r.main_with_high), f(r.main_videotype), f(r.sub_with_high), f(r.sub_videotype);
-    }
-};
-template <>
-struct fuzzing::Texts<WallWindowOutput> {
-    template <class F>
-    static void Each(WallWindowOutput& r, F&& f) {
-        for (WallWindowChannel& channel : r.channels) fuzzing::Texts<WallWindowChannel>::Each(channel, f);
-    }
-};
-template <>
-struct fuzzing::Texts<WallOutputInfo> {
-    template <class F>
-    static void Each(WallOutputInfo& r, F&& f) {
-        f(r.name), f(r.resolution);
-        for (auto& resolution : r.resolution_support) f(resolution);
-    }
-};
-template <>
-struct fuzzing::Texts<DeviceOutputList> {
-    template <class F>
-    static void Each(DeviceOutputList& r, F&& f) {
-        for (WallOutputInfo& output : r.outputs) fuzzing::Texts<WallOutputInfo>::Each(output, f);
-    }
-};
-template <>
-struct fuzzing::Texts<WallBindDevice> {
-    template <class F>
-    static void Each(WallBindDevice& r, F&& f) {
-        f(r.ip), f(r.user_name), f(r.password), f(r.main_stream), f(r.sub_stream);
-    }
-};
-template <>
-struct fuzzing::Texts<DisplayConfig> {
-    template <class F>
-    static void Each(DisplayConfig& r, F&& f) {
-        f(r.resolution), f(r.supported);
-    }
-};
-template <>
-struct fuzzing::Texts<ProductCheckInfo> {
-    template <class F>
-    static void Each(ProductCheckInfo& r, F&& f) {
-        f(r.product_cfg), f(r.upf_aes_key), f(r.upf_public_pem), f(r.jtag), f(r.security);
-        f(r.efuse0), f(r.efuse1), f(r.efuse2), f(r.efuse3), f(r.efuse4);
-    }
-};
+FUZZ_TEXTS(WallWindowChannel, f(r.name), f(r.main_with_high), f(r.main_videotype), f(r.sub_with_high),
+           f(r.sub_videotype));
+FUZZ_TEXTS(WallWindowOutput,
+           for (WallWindowChannel& channel : r.channels) fuzzing::Texts<WallWindowChannel>::Each(channel, f));
+FUZZ_TEXTS(WallOutputInfo, f(r.name), f(r.resolution); for (auto& resolution : r.resolution_support) f(resolution));
+FUZZ_TEXTS(DeviceOutputList, for (WallOutputInfo& output : r.outputs) fuzzing::Texts<WallOutputInfo>::Each(output, f));
+FUZZ_TEXTS(WallBindDevice, f(r.ip), f(r.user_name), f(r.password), f(r.main_stream), f(r.sub_stream));
+FUZZ_TEXTS(DisplayConfig, f(r.resolution), f(r.supported));
+FUZZ_TEXTS(ProductCheckInfo, f(r.product_cfg), f(r.upf_aes_key), f(r.upf_public_pem), f(r.jtag), f(r.security);
+           f(r.efuse0), f(r.efuse1), f(r.efuse2), f(r.efuse3), f(r.efuse4));
 
 namespace {
 

@@ -18,13 +18,8 @@
 #include "rzcgi/library/face_task.h"
 #include "support/exports.h"
 
-template <>
-struct fuzzing::Texts<FacePicInfo> {
-    template <class F>
-    static void Each(FacePicInfo& r, F&& f) {
-        f(r.birth), f(r.name), f(r.sex), f(r.cert), f(r.nation), f(r.prov), f(r.city), f(r.certid), f(r.info);
-    }
-};
+FUZZ_TEXTS(FacePicInfo, f(r.birth), f(r.name), f(r.sex), f(r.cert), f(r.nation), f(r.prov), f(r.city), f(r.certid),
+           f(r.info));
 FUZZ_NO_TEXTS(FacePicQuery);
 FUZZ_NO_TEXTS(FacePicPage);
 FUZZ_NO_TEXTS(FaceDbInfo);

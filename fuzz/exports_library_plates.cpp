@@ -38,108 +38,21 @@ struct fuzzing::Texts<Array<T, N>> {
     }
 };
 
-template <>
-struct fuzzing::Texts<PlateDbList> {
-    template <class F>
-    static void Each(PlateDbList& r, F&& f) {
-        for (PlateDbEntry& e : r.entries) f(e.name);
-    }
-};
-template <>
-struct fuzzing::Texts<PlateMsg> {
-    template <class F>
-    static void Each(PlateMsg& r, F&& f) {
-        f(r.big), f(r.body), f(r.plate), f(r.tm), f(r.id), f(r.color), f(r.event);
-    }
-};
-template <>
-struct fuzzing::Texts<PlateMsgList> {
-    template <class F>
-    static void Each(PlateMsgList& r, F&& f) {
-        f(r.hd);
-        for (PlateMsg& m : r.msgs) fuzzing::Texts<PlateMsg>::Each(m, f);
-    }
-};
+FUZZ_TEXTS(PlateDbList, for (PlateDbEntry& e : r.entries) f(e.name));
+FUZZ_TEXTS(PlateMsg, f(r.big), f(r.body), f(r.plate), f(r.tm), f(r.id), f(r.color), f(r.event));
+FUZZ_TEXTS(PlateMsgList, f(r.hd); for (PlateMsg& m : r.msgs) fuzzing::Texts<PlateMsg>::Each(m, f));
 FUZZ_NO_TEXTS(PlatePicRequest);
-template <>
-struct fuzzing::Texts<PlateLibItem> {
-    template <class F>
-    static void Each(PlateLibItem& r, F&& f) {
-        f(r.enable), f(r.name);
-    }
-};
-template <>
-struct fuzzing::Texts<PlateLibList> {
-    template <class F>
-    static void Each(PlateLibList& r, F&& f) {
-        for (PlateLibItem& e : r.entries) fuzzing::Texts<PlateLibItem>::Each(e, f);
-    }
-};
-template <>
-struct fuzzing::Texts<PlateFilter> {
-    template <class F>
-    static void Each(PlateFilter& r, F&& f) {
-        f(r.lp);
-    }
-};
-template <>
-struct fuzzing::Texts<PlateRecord> {
-    template <class F>
-    static void Each(PlateRecord& r, F&& f) {
-        f(r.expiration), f(r.state), f(r.s), f(r.e), f(r.text), f(r.ownername);
-    }
-};
-template <>
-struct fuzzing::Texts<PlateAddRequest> {
-    template <class F>
-    static void Each(PlateAddRequest& r, F&& f) {
-        for (PlateRecord& e : r.records) fuzzing::Texts<PlateRecord>::Each(e, f);
-    }
-};
-template <>
-struct fuzzing::Texts<PlateAddItem> {
-    template <class F>
-    static void Each(PlateAddItem& r, F&& f) {
-        f(r.text);
-    }
-};
-template <>
-struct fuzzing::Texts<PlateAddResult> {
-    template <class F>
-    static void Each(PlateAddResult& r, F&& f) {
-        for (PlateAddItem& e : r.items) f(e.text);
-    }
-};
-template <>
-struct fuzzing::Texts<PlateDelRequest> {
-    template <class F>
-    static void Each(PlateDelRequest& r, F&& f) {
-        f(r.expireddel);
-        for (PlateDelItem& e : r.items) f(e.text);
-    }
-};
-template <>
-struct fuzzing::Texts<PlateEditRequest> {
-    template <class F>
-    static void Each(PlateEditRequest& r, F&& f) {
-        f(r.oldlp);
-        fuzzing::Texts<PlateRecord>::Each(r.record, f);
-    }
-};
-template <>
-struct fuzzing::Texts<MonitorTaskRequest> {
-    template <class F>
-    static void Each(MonitorTaskRequest& r, F&& f) {
-        f(r.enable), f(r.val);
-    }
-};
-template <>
-struct fuzzing::Texts<MonitorTaskList> {
-    template <class F>
-    static void Each(MonitorTaskList& r, F&& f) {
-        for (MonitorTaskItem& e : r.entries) f(e.enable), f(e.val);
-    }
-};
+FUZZ_TEXTS(PlateLibItem, f(r.enable), f(r.name));
+FUZZ_TEXTS(PlateLibList, for (PlateLibItem& e : r.entries) fuzzing::Texts<PlateLibItem>::Each(e, f));
+FUZZ_TEXTS(PlateFilter, f(r.lp));
+FUZZ_TEXTS(PlateRecord, f(r.expiration), f(r.state), f(r.s), f(r.e), f(r.text), f(r.ownername));
+FUZZ_TEXTS(PlateAddRequest, for (PlateRecord& e : r.records) fuzzing::Texts<PlateRecord>::Each(e, f));
+FUZZ_TEXTS(PlateAddItem, f(r.text));
+FUZZ_TEXTS(PlateAddResult, for (PlateAddItem& e : r.items) f(e.text));
+FUZZ_TEXTS(PlateDelRequest, f(r.expireddel); for (PlateDelItem& e : r.items) f(e.text));
+FUZZ_TEXTS(PlateEditRequest, f(r.oldlp); fuzzing::Texts<PlateRecord>::Each(r.record, f));
+FUZZ_TEXTS(MonitorTaskRequest, f(r.enable), f(r.val));
+FUZZ_TEXTS(MonitorTaskList, for (MonitorTaskItem& e : r.entries) f(e.enable), f(e.val));
 
 namespace {
 

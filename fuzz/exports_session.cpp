@@ -15,13 +15,7 @@
 #include "RZCGI.h"
 #include "support/exports.h"
 
-template <>
-struct fuzzing::Texts<StreamKeyInfo> {
-    template <class F>
-    static void Each(StreamKeyInfo& r, F&& f) {
-        f(r.key), f(r.kmw), f(r.synctime);
-    }
-};
+FUZZ_TEXTS(StreamKeyInfo, f(r.key), f(r.kmw), f(r.synctime));
 
 namespace {
 

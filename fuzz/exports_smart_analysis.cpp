@@ -24,21 +24,9 @@ FUZZ_NO_TEXTS(SmartExcludeInfo);
 FUZZ_NO_TEXTS(SmartRejectInfo);
 FUZZ_NO_TEXTS(SmartChoiceConfig);
 
-template <>
-struct fuzzing::Texts<FaceOverlayConfig> {
-    template <class F>
-    static void Each(FaceOverlayConfig& r, F&& f) {
-        f(r.picNamePrefix), f(r.devNum), f(r.devInfo);
-    }
-};
+FUZZ_TEXTS(FaceOverlayConfig, f(r.picNamePrefix), f(r.devNum), f(r.devInfo));
 
-template <>
-struct fuzzing::Texts<HeatmapReport> {
-    template <class F>
-    static void Each(HeatmapReport& r, F&& f) {
-        f(r.spacedata);
-    }
-};
+FUZZ_TEXTS(HeatmapReport, f(r.spacedata));
 
 namespace {
 

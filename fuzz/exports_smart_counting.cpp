@@ -20,45 +20,19 @@ FUZZ_NO_TEXTS(CountingOsd);
 FUZZ_NO_TEXTS(LevelEventHandlers);
 FUZZ_NO_TEXTS(GatheringDetectConfig);
 
-template <>
-struct fuzzing::Texts<LineCrossConfig> {
-    template <class F>
-    static void Each(LineCrossConfig& r, F&& f) {
-        for (auto& option : r.directionOptions) f(option);
-        for (LineCrossRegion& line : r.regions) {
-            f(line.direction);
-            for (auto& kind : line.objkinds) f(kind);
-            f(line.objkind);
-        }
-    }
-};
+FUZZ_TEXTS(LineCrossConfig, for (auto& option : r.directionOptions) f(option);
+           for (LineCrossRegion& line : r.regions) {
+               f(line.direction);
+               for (auto& kind : line.objkinds) f(kind);
+               f(line.objkind);
+           });
 
-template <>
-struct fuzzing::Texts<AreaIntrusionConfig> {
-    template <class F>
-    static void Each(AreaIntrusionConfig& r, F&& f) {
-        for (AreaIntrusionRegion& area : r.regions) {
-            for (auto& kind : area.objkinds) f(kind);
-            f(area.objkind);
-        }
-    }
-};
+FUZZ_TEXTS(AreaIntrusionConfig,
+           for (AreaIntrusionRegion& area : r.regions) { for (auto& kind : area.objkinds) f(kind); f(area.objkind); });
 
-template <>
-struct fuzzing::Texts<PeopleFlowQuery> {
-    template <class F>
-    static void Each(PeopleFlowQuery& r, F&& f) {
-        f(r.occurtype), f(r.occurtime), f(r.starttime);
-    }
-};
+FUZZ_TEXTS(PeopleFlowQuery, f(r.occurtype), f(r.occurtime), f(r.starttime));
 
-template <>
-struct fuzzing::Texts<PeopleFlowData> {
-    template <class F>
-    static void Each(PeopleFlowData& r, F&& f) {
-        f(r.type);
-    }
-};
+FUZZ_TEXTS(PeopleFlowData, f(r.type));
 
 namespace {
 

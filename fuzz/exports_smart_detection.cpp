@@ -18,21 +18,9 @@ FUZZ_NO_TEXTS(PlateDetectConfig);
 FUZZ_NO_TEXTS(SmartAlarmConfig);
 FUZZ_NO_TEXTS(uint32_t);
 
-template <>
-struct fuzzing::Texts<PlateCompareConfig> {
-    template <class F>
-    static void Each(PlateCompareConfig& r, F&& f) {
-        for (PlateCompareItem& entry : r.entries) f(entry.name);
-    }
-};
+FUZZ_TEXTS(PlateCompareConfig, for (PlateCompareItem& entry : r.entries) f(entry.name));
 
-template <>
-struct fuzzing::Texts<FaceCompareConfig> {
-    template <class F>
-    static void Each(FaceCompareConfig& r, F&& f) {
-        for (FaceCompareItem& entry : r.base.entries) f(entry.name);
-    }
-};
+FUZZ_TEXTS(FaceCompareConfig, for (FaceCompareItem& entry : r.base.entries) f(entry.name));
 
 namespace {
 

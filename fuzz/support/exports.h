@@ -72,13 +72,21 @@ private:
 // record type calls f on every fixed character field (char[N]) of r, also
 // those of nested records and arrays of them:
 //
-//   template <> struct Texts<ProductCheckInfo> {
-//       template <class F> static void Each(ProductCheckInfo& r, F&& f) { f(r.product_cfg); f(r.jtag); ... }
-//   };
+//   FUZZ_TEXTS(ProductCheckInfo, f(r.product_cfg), f(r.jtag), ...);
+//   FUZZ_TEXTS(PlateLibList, for (PlateLibItem& e : r.entries) fuzzing::Texts<PlateLibItem>::Each(e, f));
 //
 // A record without text fields says so with FUZZ_NO_TEXTS(Type).
 template <class T>
 struct Texts;
+
+#define FUZZ_TEXTS(Type, ...)                      \
+    template <>                                    \
+    struct fuzzing::Texts<Type> {                  \
+        template <class F>                         \
+        static void Each(Type& r, F&& f) {         \
+            __VA_ARGS__;                           \
+        }                                          \
+    }
 
 #define FUZZ_NO_TEXTS(Type)                        \
     template <>                                    \
