@@ -40,6 +40,8 @@ import json
 import os
 import re
 
+from seed_blocks import DAYS, LINKAGE, schedule
+
 ROOT = os.path.dirname(os.path.abspath(__file__))
 SEPARATOR = b"\n#####\n"
 GENERATED = "gen-"
@@ -100,38 +102,11 @@ class Export:
 
 # ---- Shared blocks ------------------------------------------------------------------
 
-DAYS = ["sunday", "monday", "tuesday", "wednesday", "thursday", "friday", "saturday"]
-
-
-def schedule(periods=6, unused_last=False):
-    text = "<schedule>"
-    for d, day in enumerate(DAYS):
-        text += "<%s>" % day
-        for p in range(periods):
-            if unused_last and p == 5:
-                enabled, start, end = False, (0, 0, 0), (0, 0, 0)
-            else:
-                enabled, start, end = (d + p) % 2 == 0, (4 * p, 5 * d, p), (4 * p + 2, 30, 0)
-            text += ("<time%d><enabled>%s</enabled><start>%02d:%02d:%02d</start><end>%02d:%02d:%02d</end>"
-                     "</time%d>" % ((p + 1, "true" if enabled else "false") + start + end + (p + 1,)))
-        text += "</%s>" % day
-    return text + "</schedule>"
-
-
-LINKAGE = (
-    "<eventhandler><interval>30</interval><alarmout>true</alarmout><alarmoutmask>1,3</alarmoutmask>"
-    "<alarmdelay>20</alarmdelay><message>true</message><email>false</email><buzzer>true</buzzer>"
-    "<buzzertime>5</buzzertime><record>true</record><recordmask>1,2,65</recordmask>"
-    "<recorddelay>15</recorddelay><ptzact>true</ptzact><ptzlist><ptz><chan>2</chan><type>preset</type>"
-    "<addr>7</addr></ptz><ptz><chan>4</chan><type>tour</type><addr>1</addr></ptz></ptzlist>"
-    "<tour>false</tour><tourmask>3</tourmask><snap>true</snap><snapmask>1,64</snapmask>"
-    "<snaptime>3</snaptime><smartlight>true</smartlight><smartlightdelay>40</smartlightdelay>"
-    "<whiteflicker><value>mid</value></whiteflicker></eventhandler>")
 SYSTEM_INFO = xml("<alarmport>4:2</alarmport>", command="get.system.info")
 OK_XML = xml("")
 OK_JSON = {"error": 0}
 
-# ---- Alarms (4.140 to 4.144) ----------------------------------------------------------
+# ---- Alarms ------------------------------------------------------------------
 
 KINDS = ["motiondetection", "videolost", "videoshelter", "cross_line", "area_intrusion", "area_in", "area_out",
          "area_move", "area_left", "area_lose", "face_detect", "area_wander", "area_park", "area_crowd", "defocus",
@@ -266,7 +241,7 @@ ALARMS = [
     ]),
 ]
 
-# ---- PTZ and image (4.145 to 4.147) -----------------------------------------------------
+# ---- PTZ and image ------------------------------------------------------------------
 
 
 def task(id, type, num, begin, end):
@@ -367,7 +342,7 @@ PTZ_IMAGE = [
     ], args=channel(1)),
 ]
 
-# ---- System (4.160 to 4.165) ---------------------------------------------------------------
+# ---- System ------------------------------------------------------------------
 
 SYS_ABILITY = ("<mskai><peds>1</peds><vehc>1</vehc><lprcmp>1</lprcmp><lprsnap>1</lprsnap><face>1</face>"
                "<cross>1</cross><invade>1</invade></mskai><msk4><pedsind>1</pedsind><vehcind>1</vehcind></msk4>"
@@ -511,7 +486,7 @@ SYSTEM = [
     Export("RZCGIConfigSetCloudEnable", "xml", [[OK_XML], [xml("", error=1)]], args="\x01", writer=True),
 ]
 
-# ---- Wall (4.166 to 4.168) ------------------------------------------------------------------
+# ---- Wall ------------------------------------------------------------------
 
 
 def wall_channel(id):
