@@ -95,10 +95,8 @@ FUZZ_EXPORT(RZCGIConfigGetAlarmAbility) { RunPackRead(handle, args, RZCGIConfigG
 FUZZ_EXPORT(RZCGIConfigGetAlarmEnable) { RunPackRead(handle, args, RZCGIConfigGetAlarmEnable); }
 
 FUZZ_EXPORT(RZCGIConfigSetAlarmEnable) {
-    const int channel = args.Channel();
-    const int rc = fuzzing::RunWriter<AlarmTypeTable>(
-        args, [&](AlarmTypeTable* table) { return RZCGIConfigSetAlarmEnable(handle, channel, table); });
-    if (channel < 0) fuzzing::CheckRefused(rc);
+    fuzzing::RunChannelWriter<AlarmTypeTable>(
+        args, [&](int ch, AlarmTypeTable* table) { return RZCGIConfigSetAlarmEnable(handle, ch, table); });
 }
 
 // ---- Network alarm inputs ----------------------------------------------------------
@@ -235,11 +233,9 @@ FUZZ_EXPORT(RZCGIConfigGetLightDeter) {
 
 // A schedule that fails the check is refused before anything goes out.
 FUZZ_EXPORT(RZCGIConfigSetLightDeter) {
-    const int channel = args.Channel();
-    const int rc = fuzzing::RunWriter<LightDeterConfig>(
-        args, [&](LightDeterConfig* config) { return RZCGIConfigSetLightDeter(handle, channel, config); },
-        [](LightDeterConfig& config) { return &config.schedule.week; });
-    if (channel < 0) fuzzing::CheckRefused(rc);
+    fuzzing::RunChannelWriter<LightDeterConfig>(
+        args, 0, [&](int ch, LightDeterConfig* config) { return RZCGIConfigSetLightDeter(handle, ch, config); },
+        [](int, LightDeterConfig& config) { return &config.schedule.week; });
 }
 
 FUZZ_EXPORT(RZCGIConfigGetWarnningLightWhistle) {

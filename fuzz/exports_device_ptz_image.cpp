@@ -64,15 +64,6 @@ void RunChannelRead(Args& args, Read&& read, bool zeroOnFailure, Check&& check) 
     check(*record);
 }
 
-// A writer's run on a channel and a record of the fuzzer's choosing
-// (RunWriter); a negative channel is refused with nothing sent.
-template <class T, class Write>
-void RunChannelWrite(Args& args, Write&& write) {
-    const int channel = args.Channel();
-    const int rc = fuzzing::RunWriter<T>(args, [&](T* record) { return write(channel, record); });
-    if (channel < 0) fuzzing::CheckRefused(rc);
-}
-
 }  // namespace
 
 // ---- Power-loss memory and timed tasks -------------------------------------------
@@ -87,7 +78,7 @@ FUZZ_EXPORT(RZCGIConfigGetPowerLostMemory) {
 }
 
 FUZZ_EXPORT(RZCGIConfigSetPowerLostMemory) {
-    RunChannelWrite<PowerLostMemoryConfig>(
+    fuzzing::RunChannelWriter<PowerLostMemoryConfig>(
         args, [&](int channel, PowerLostMemoryConfig* c) { return RZCGIConfigSetPowerLostMemory(handle, channel, c); });
 }
 
@@ -110,7 +101,7 @@ FUZZ_EXPORT(RZCGIConfigGetTimingTask) {
 }
 
 FUZZ_EXPORT(RZCGIConfigSetTimingTask) {
-    RunChannelWrite<PtzTimingTaskConfig>(
+    fuzzing::RunChannelWriter<PtzTimingTaskConfig>(
         args, [&](int channel, PtzTimingTaskConfig* c) { return RZCGIConfigSetTimingTask(handle, channel, c); });
 }
 
@@ -165,7 +156,7 @@ FUZZ_EXPORT(RZCGIConfigGetIlluminationSchedule) {
 }
 
 FUZZ_EXPORT(RZCGIConfigSetIlluminationSchedule) {
-    RunChannelWrite<IlluminationSchedule>(args, [&](int channel, IlluminationSchedule* s) {
+    fuzzing::RunChannelWriter<IlluminationSchedule>(args, [&](int channel, IlluminationSchedule* s) {
         return RZCGIConfigSetIlluminationSchedule(handle, channel, s);
     });
 }
@@ -189,7 +180,7 @@ FUZZ_EXPORT(RZCGIConfigGetIlluminationConfig) {
 }
 
 FUZZ_EXPORT(RZCGIConfigSetIlluminationConfig) {
-    RunChannelWrite<IlluminationConfig>(
+    fuzzing::RunChannelWriter<IlluminationConfig>(
         args, [&](int channel, IlluminationConfig* c) { return RZCGIConfigSetIlluminationConfig(handle, channel, c); });
 }
 

@@ -188,10 +188,8 @@ FUZZ_EXPORT(RZCGIConfigGetImageStitchingConfig) {
 }
 
 FUZZ_EXPORT(RZCGIConfigSetImageStitchingConfig) {
-    const int channel = args.Channel();
-    const int rc = fuzzing::RunWriter<StitchingConfig>(
-        args, [&](StitchingConfig* c) { return RZCGIConfigSetImageStitchingConfig(handle, channel, c); });
-    if (channel < 0) fuzzing::CheckRefused(rc);
+    fuzzing::RunChannelWriter<StitchingConfig>(
+        args, [&](int ch, StitchingConfig* c) { return RZCGIConfigSetImageStitchingConfig(handle, ch, c); });
 }
 
 // ---- Product check -----------------------------------------------------------------------

@@ -69,9 +69,16 @@ struct PictureToSend {
     ~PictureToSend() { std::free(info->picture); }
 };
 
-// Checks the export left the picture as it was; -1 with a picture that cannot
-// be encoded sends nothing.
-void CheckPictureSent(PictureToSend& sent, const FacePicInfo& before, int rc, bool encodes) {
+// Sends a picture of the fuzzer's choosing to a database through send and
+// checks the export left it as it was; with encodes false, a picture that
+// cannot be encoded gives -1 with nothing sent.
+void SendPicture(RZCGIHandle handle, Args& args, int (*send)(RZCGIHandle, int32_t, const FacePicInfo*),
+                 bool encodes) {
+    const RequestsChecked checked;
+    const int32_t database = args.I32();
+    PictureToSend sent(args);
+    const FacePicInfo before = *sent.info;
+    const int rc = send(handle, database, sent.info.get());
     FUZZ_CHECK(std::memcmp(sent.info.get(), &before, sizeof before) == 0);
     if (!encodes && sent.info->length != 0 && !sent.info->picture) FUZZ_CHECK(rc == -1 && NothingSent());
 }
@@ -209,32 +216,9 @@ FUZZ_EXPORT(RZCGIQureyPictureById) {
 
 // ---- Picture changes -----------------------------------------------------------
 
-FUZZ_EXPORT(RZCGIAddFacePicture) {
-    const RequestsChecked checked;
-    const int32_t database = args.I32();
-    PictureToSend sent(args);
-    const FacePicInfo before = *sent.info;
-    const int rc = RZCGIAddFacePicture(handle, database, sent.info.get());
-    CheckPictureSent(sent, before, rc, false);
-}
-
-FUZZ_EXPORT(ModifyFacePictureInfo) {
-    const RequestsChecked checked;
-    const int32_t database = args.I32();
-    PictureToSend sent(args);
-    const FacePicInfo before = *sent.info;
-    const int rc = ModifyFacePictureInfo(handle, database, sent.info.get());
-    CheckPictureSent(sent, before, rc, true);
-}
-
-FUZZ_EXPORT(ModifyFacePicture) {
-    const RequestsChecked checked;
-    const int32_t database = args.I32();
-    PictureToSend sent(args);
-    const FacePicInfo before = *sent.info;
-    const int rc = ModifyFacePicture(handle, database, sent.info.get());
-    CheckPictureSent(sent, before, rc, true);
-}
+FUZZ_EXPORT(RZCGIAddFacePicture) { SendPicture(handle, args, RZCGIAddFacePicture, false); }
+FUZZ_EXPORT(ModifyFacePictureInfo) { SendPicture(handle, args, ModifyFacePictureInfo, true); }
+FUZZ_EXPORT(ModifyFacePicture) { SendPicture(handle, args, ModifyFacePicture, true); }
 
 FUZZ_EXPORT(RZCGIDelFacePicture) {
     const RequestsChecked checked;

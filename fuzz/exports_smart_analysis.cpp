@@ -51,18 +51,6 @@ void ReadChannel(Args& args, Get&& get, Check&& check) {
     check(*record, rc);
 }
 
-template <class T, class Set, class Schedule>
-void WriteChannel(Args& args, Set&& set, Schedule&& schedule) {
-    const int channel = args.Channel();
-    const int rc = fuzzing::RunWriter<T>(args, [&](T* record) { return set(channel, record); }, schedule);
-    if (channel < 0) fuzzing::CheckRefused(rc);
-}
-
-template <class T, class Set>
-void WriteChannel(Args& args, Set&& set) {
-    WriteChannel<T>(args, set, [](T&) -> const WeeklySchedule* { return nullptr; });
-}
-
 // A time of the fuzzer's choosing: mostly a real one, sometimes any numbers.
 CGITime Time(Args& args) {
     CGITime t{};
@@ -91,7 +79,7 @@ FUZZ_EXPORT(RZCGIConfigGetFaceDetectionOverlay) {
         });
 }
 FUZZ_EXPORT(RZCGIConfigSetFaceDetectionOverlay) {
-    WriteChannel<FaceOverlayConfig>(
+    fuzzing::RunChannelWriter<FaceOverlayConfig>(
         args, [&](int ch, FaceOverlayConfig* c) { return RZCGIConfigSetFaceDetectionOverlay(handle, ch, c); });
 }
 
@@ -185,7 +173,8 @@ FUZZ_EXPORT(RZCGIConfigGetHeatmap) {
 }
 FUZZ_EXPORT(RZCGIConfigSetHeatmap) {
     // The schedule goes as it is, unchecked.
-    WriteChannel<HeatmapConfig>(args, [&](int ch, HeatmapConfig* c) { return RZCGIConfigSetHeatmap(handle, ch, c); });
+    fuzzing::RunChannelWriter<HeatmapConfig>(
+        args, [&](int ch, HeatmapConfig* c) { return RZCGIConfigSetHeatmap(handle, ch, c); });
 }
 
 FUZZ_EXPORT(RZCGIConfigHeatmapSearch) {
@@ -295,6 +284,6 @@ FUZZ_EXPORT(RZCGIConfigGetSmartChoice) {
         [](SmartChoiceConfig& c, int) { FUZZ_CHECK((c.supported & 1u) == 0); });  // functions 1 to 31
 }
 FUZZ_EXPORT(RZCGIConfigSetSmartChoice) {
-    WriteChannel<SmartChoiceConfig>(
+    fuzzing::RunChannelWriter<SmartChoiceConfig>(
         args, [&](int ch, SmartChoiceConfig* c) { return RZCGIConfigSetSmartChoice(handle, ch, c); });
 }

@@ -69,15 +69,11 @@ void ReadChannel(Args& args, int firstChannel, Get&& get, Check&& check) {
 // A writer of a channel's record, refused below firstChannel.
 template <class T, class Set>
 void WriteChannel(Args& args, int firstChannel, Set&& set, bool checked = false) {
-    const int channel = args.Channel();
-    const int rc = fuzzing::RunWriter<T>(
-        args, [&](T* record) { return set(channel, record); },
-        [&](T& record) -> const WeeklySchedule* {
-            if constexpr (std::is_same<T, ScheduleConfig>::value)
-                return checked && channel >= firstChannel ? &record.week : nullptr;
-            return nullptr;
-        });
-    if (channel < firstChannel) fuzzing::CheckRefused(rc);
+    fuzzing::RunChannelWriter<T>(args, firstChannel, set, [&](int channel, T& record) -> const WeeklySchedule* {
+        if constexpr (std::is_same<T, ScheduleConfig>::value)
+            return checked && channel >= firstChannel ? &record.week : nullptr;
+        return nullptr;
+    });
 }
 
 void CheckLines(LineCrossConfig& c, int) {
@@ -217,10 +213,8 @@ FUZZ_EXPORT(RZCGIConfigGetPeopleCountingOsd) {
 }
 FUZZ_EXPORT(RZCGIConfigSetPeopleCountingOsd) {
     const uint8_t zeroflag = args.Byte();
-    const int channel = args.Channel();
-    const int rc = fuzzing::RunWriter<CountingOsd>(
-        args, [&](CountingOsd* o) { return RZCGIConfigSetPeopleCountingOsd(handle, channel, zeroflag, o); });
-    if (channel < 0) fuzzing::CheckRefused(rc);
+    fuzzing::RunChannelWriter<CountingOsd>(
+        args, [&](int ch, CountingOsd* o) { return RZCGIConfigSetPeopleCountingOsd(handle, ch, zeroflag, o); });
 }
 FUZZ_EXPORT(RZCGIConfigGetPeopleCountingEventHandler) {
     ReadChannel<EventHandlerConfig>(

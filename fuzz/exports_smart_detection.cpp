@@ -58,9 +58,7 @@ void ReadBase(int (*get)(RZCGIHandle, int, Config*), RZCGIHandle handle, Args& a
 
 template <class Config>
 void WriteBase(int (*set)(RZCGIHandle, int, Config*), RZCGIHandle handle, Args& args) {
-    const int channel = args.Channel();
-    const int rc = fuzzing::RunWriter<Config>(args, [&](Config* c) { return set(handle, channel, c); });
-    if (channel < 0) fuzzing::CheckRefused(rc);
+    fuzzing::RunChannelWriter<Config>(args, [&](int channel, Config* c) { return set(handle, channel, c); });
 }
 
 void ReadAlarm(int (*get)(RZCGIHandle, int, SmartAlarmConfig*), RZCGIHandle handle, Args& args) {
@@ -161,9 +159,7 @@ FUZZ_EXPORT(RZCGIConfigGetFaceCompare) {
 }
 
 FUZZ_EXPORT(RZCGIConfigSetFaceCompare) {
-    const int channel = args.Channel();
-    const int rc = fuzzing::RunWriter<FaceCompareConfig>(
-        args, [&](FaceCompareConfig* c) { return RZCGIConfigSetFaceCompare(handle, channel, c); },
-        [&](FaceCompareConfig& c) { return channel < 0 ? nullptr : &c.schedule.week; });
-    if (channel < 0) fuzzing::CheckRefused(rc);
+    fuzzing::RunChannelWriter<FaceCompareConfig>(
+        args, 0, [&](int ch, FaceCompareConfig* c) { return RZCGIConfigSetFaceCompare(handle, ch, c); },
+        [](int ch, FaceCompareConfig& c) { return ch < 0 ? nullptr : &c.schedule.week; });
 }

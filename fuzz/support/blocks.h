@@ -74,4 +74,24 @@ inline void CheckRefused(int rc) {
     FUZZ_CHECK(Sent().empty());
 }
 
+// A writer's run on a channel and a record of the fuzzer's choosing
+// (RunWriter): write(channel, record) sends it, schedule(channel, record)
+// names the week plan the call checks (or null), and a channel below
+// firstChannel is refused with nothing sent.
+template <class T, class Write, class Schedule>
+int RunChannelWriter(Args& args, int firstChannel, Write&& write, Schedule&& schedule) {
+    const int channel = args.Channel();
+    const int rc = RunWriter<T>(
+        args, [&](T* record) { return write(channel, record); },
+        [&](T& record) -> const WeeklySchedule* { return schedule(channel, record); });
+    if (channel < firstChannel) CheckRefused(rc);
+    return rc;
+}
+
+// The same for a record without a checked week plan, refused below channel 0.
+template <class T, class Write>
+int RunChannelWriter(Args& args, Write&& write) {
+    return RunChannelWriter<T>(args, 0, write, [](int, T&) -> const WeeklySchedule* { return nullptr; });
+}
+
 }  // namespace fuzzing

@@ -136,6 +136,24 @@ namespace {
 
 using Raw = pugi::xml_node_struct*;
 
+// n entries of T: on the stack up to N, on the heap past it.
+template <class T, size_t N>
+class SmallArray {
+public:
+    explicit SmallArray(size_t n) {
+        if (n > N) {
+            m_heap.resize(n);
+            m_data = m_heap.data();
+        }
+    }
+    T* data() { return m_data; }
+
+private:
+    T m_local[N];
+    std::vector<T> m_heap;
+    T* m_data = m_local;
+};
+
 pugi::xml_node NodeOf(const void* raw) {
     return pugi::xml_node(static_cast<Raw>(const_cast<void*>(raw)));
 }
@@ -307,13 +325,8 @@ template <class Nodes>
 Raw FindIn(Raw root, const char* name) {
     size_t partCount = 1;
     for (const char* p = name; *p; ++p) partCount += *p == '.';
-    Part local[8];
-    std::vector<Part> heap;
-    Part* parts = local;
-    if (partCount > sizeof local / sizeof local[0]) {
-        heap.resize(partCount);
-        parts = heap.data();
-    }
+    SmallArray<Part, 8> buffer(partCount);
+    Part* parts = buffer.data();
     size_t index = 0;
     for (const char* p = name;;) {
         const char* dot = std::strchr(p, '.');
@@ -463,13 +476,8 @@ void FindValuesBelow(Raw root, const char* const* names, size_t count, const cha
             values[i] = found ? TextOf(found) : nullptr;
         }
     }
-    Wanted local[32];
-    std::vector<Wanted> heap;
-    Wanted* wanted = local;
-    if (count > sizeof local / sizeof local[0]) {
-        heap.resize(count);
-        wanted = heap.data();
-    }
+    SmallArray<Wanted, 32> buffer(count);
+    Wanted* wanted = buffer.data();
     size_t wantedCount = 0;
     PrepareNames(names, count, wanted, &wantedCount);
     MatchValues(root, wanted, wantedCount, values);
