@@ -24,9 +24,9 @@
 // After the Google Benchmark table it prints the figures as ratios.
 // rzcgi_bench --rss-probe=<media|face|media-pugixml|face-pugixml|scale-K> <port>
 // is the fresh process of figures 4 and 5;
-// rzcgi_bench --count-instructions=<library|raw> <requests> runs a fixed
-// number of figure 1's HTTP requests, which scripts/bench counts under
-// callgrind.
+// rzcgi_bench --count-instructions=<library|raw|reader|pugixml> <n> runs n
+// of figure 1's HTTP requests or n passes of figure 3's media-search reading,
+// which scripts/bench counts under callgrind.
 
 #include <benchmark/benchmark.h>
 #include <curl/curl.h>
@@ -43,6 +43,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <memory>
 #include <pugixml.hpp>
@@ -455,51 +456,40 @@ void FacePagePugixml(benchmark::State& state) {
 // ---- 1 and 3 in instructions, for callgrind ----------------------------------------
 
 // scripts/bench runs "--count-instructions=<side> N" under callgrind,
-// collecting only inside the Counted function of the side, so the
-// instruction counts compare the library with raw libcurl per request, and
-// the media-search reader with pugixml, free of the machine's noise.
-__attribute__((noinline)) int CountedLibraryRequests(RZCGIHandle handle, int count) {
-    StreamKeyInfo info;
+// collecting only inside CountedCalls, so the instruction counts compare the
+// library with raw libcurl per request, and the media-search reader with
+// pugixml, free of the machine's noise. Both sides of a pair pay the same
+// call through std::function.
+__attribute__((noinline)) int CountedCalls(int count, const std::function<bool()>& call) {
     int failures = 0;
-    for (int i = 0; i < count; ++i) failures += RZCGIConfigGetKey(handle, &info, 5000) != 0;
+    for (int i = 0; i < count; ++i) failures += !call();
     return failures;
 }
 
-__attribute__((noinline)) int CountedRawRequests(const std::string& url, const std::string& body, int count) {
-    std::string reply;
-    int failures = 0;
-    for (int i = 0; i < count; ++i) failures += RawRequest(kHttp, url, body, reply) != 200;
-    return failures;
-}
-
-__attribute__((noinline)) int CountedReaderPasses(int count) {
-    int failures = 0;
-    for (int i = 0; i < count; ++i) failures += ReadMediaReplies(MediaReplies()) != bench::kMediaRecords;
-    return failures;
-}
-
-__attribute__((noinline)) int CountedPugixmlPasses(int count) {
-    int failures = 0;
-    for (int i = 0; i < count; ++i) failures += !ParseMediaPugixml(MediaReplies());
-    return failures;
-}
-
+// side: library, raw (one HTTP request each), reader or pugixml (one pass
+// over the media-search pages each).
 int CountInstructions(const std::string& side, int count) {
-    if (side == "reader" || side == "pugixml") {
-        MediaReplies();  // built before the counted calls
-        return (side == "reader" ? CountedReaderPasses(count) : CountedPugixmlPasses(count)) == 0 ? 0 : 1;
-    }
     Session session(UrlOf(kHttp));
     const std::string url = UrlOf(kHttp);
     const std::string body = RequestBytes(session, "get.device.streamkey", "<content></content>");
     StreamKeyInfo info;
     std::string reply;
-    // One of each first, so that one-time set-up stays out of the counted calls.
-    if (RZCGIConfigGetKey(session.handle, &info, 5000) != 0 || RawRequest(kHttp, url, body, reply) != 200) return 1;
-    const int failures =
-        side == "library" ? CountedLibraryRequests(session.handle, count) : CountedRawRequests(url, body, count);
+    std::function<bool()> call;
+    if (side == "library")
+        call = [&] { return RZCGIConfigGetKey(session.handle, &info, 5000) == 0; };
+    else if (side == "raw")
+        call = [&] { return RawRequest(kHttp, url, body, reply) == 200; };
+    else if (side == "reader")
+        call = [] { return ReadMediaReplies(MediaReplies()) == bench::kMediaRecords; };
+    else if (side == "pugixml")
+        call = [] { return ParseMediaPugixml(MediaReplies()); };
+    else
+        return 2;
+    // One call first, so that one-time set-up (the replies, libcurl's) stays
+    // out of the counted calls.
+    const bool ok = call() && CountedCalls(count, call) == 0;
     g_devices.ClearLogs();
-    return failures == 0 ? 0 : 1;
+    return ok ? 0 : 1;
 }
 
 // ---- 5: scaling --------------------------------------------------------------------

@@ -146,6 +146,8 @@ public:
             m_data = m_heap.data();
         }
     }
+    SmallArray(const SmallArray&) = delete;  // m_data may point into m_local
+    SmallArray& operator=(const SmallArray&) = delete;
     T* data() { return m_data; }
 
 private:
