@@ -91,7 +91,11 @@ public:
         }
         return count;
     }
-    // Debug output; silent unless the library is built with debug output.
+    // Debug output of the text to stderr. Dump is inline, compiled into the
+    // code that calls it: a call in the application prints only when the
+    // application itself is compiled with RZCGI_DEBUG_OUTPUT defined, whatever
+    // the library was built with (the package defines nothing); a call inside
+    // the library follows the library's build setting RZCGI_DEBUG_OUTPUT.
     void Dump() const {
 #if defined(RZCGI_DEBUG_OUTPUT)
         std::fprintf(stderr, "%s\n", m_text.c_str());

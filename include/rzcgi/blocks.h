@@ -60,12 +60,15 @@ struct PtzAddrRange {
 #define RZCGI_PTZ_ADDR_RANGES 4
 
 // Alarm linkage: what the device does when a detection fires. A "present"
-// flag is 1 when the last reply held the element; flags hold 0 or 1.
+// flag is 1 when the last reply held the element; flags hold 0 or 1. Every
+// read of a linkage sends one request more after the linkage's own:
+// "get.system.info" (5000 ms), for alarmOutCount; its failure is not
+// reported.
 struct EventHandlerConfig {
     RangedValue interval;             // alarm interval, 0 to 600
     uint32_t alarmOutAvailable;       // 1 when the device reports alarm outputs (left as it was otherwise)
     uint32_t alarmOut;                // alarm outputs switched
-    int32_t alarmOutCount;            // number of alarm outputs of the device; 0 when it could not be read
+    int32_t alarmOutCount;            // alarm outputs of the device ("alarmport", second number); 0 when not read
     uint32_t alarmOutMask;            // outputs 1 to 32, output n at bit n-1
     uint32_t alarmOutMaskHigh;        // listed values 65 to 96 at bits 0 to 31; read, never sent
     RangedValue alarmDelay;           // output hold time, 10 (or the device's minimum) to 300

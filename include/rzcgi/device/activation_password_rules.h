@@ -1,5 +1,8 @@
 // Device activation: the activation state, the rules a new password must
 // follow, and the activation that gives the device its first password.
+//
+// Each function here sends one request and waits at most 5000 ms for it
+// (RZCGISetDeviceActive sends none when the encryption fails).
 #pragma once
 
 #include <cstdint>

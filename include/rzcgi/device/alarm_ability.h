@@ -1,5 +1,7 @@
 // Alarm kinds of a channel: which the device supports (the ability pack) and
 // which are switched on (the enable pack), as one table indexed by kind.
+//
+// Each function here sends one request and waits at most 5000 ms for it.
 #pragma once
 
 #include <cstdint>

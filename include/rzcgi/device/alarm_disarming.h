@@ -1,6 +1,9 @@
 // Alarm disarming of a recorder: the version of its disarm function, the
 // disarm state of some or all channels for a period, and the channels
 // disarmed.
+//
+// Each function here sends one JSON request and waits at most 5000 ms for
+// it.
 #pragma once
 
 #include <cstdint>

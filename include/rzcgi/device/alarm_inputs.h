@@ -1,5 +1,9 @@
 // Network alarm inputs: alarm sources the device takes from other network
 // devices, each with its base settings, week schedule and alarm linkage.
+//
+// Every request here waits at most 5000 ms. RZCGIConfigGetNetAlarmin sends
+// up to four requests (20 s in all), RZCGIConfigSetNetAlarmin up to three
+// (15 s), the others one.
 #pragma once
 
 #include <cstdint>

@@ -2,6 +2,8 @@
 // cry-detection alarm (alarm type 21, with a week plan), both behind
 // "get.alarm.detailInfo" / "set.alarm.detailInfo", and the human-tracking
 // switch.
+//
+// Each function here sends one request and waits at most 5000 ms for it.
 #pragma once
 
 #include <cstdint>

@@ -1,5 +1,8 @@
 // Push of a consumer camera's events to a phone application through an
 // outside push service ("get.thirdpartypush.info", "set.thirdpartypush.info").
+//
+// Each function here sends one JSON request and waits at most 5000 ms for
+// it.
 #pragma once
 
 #include <cstdint>

@@ -1,5 +1,7 @@
 // Pan-tilt presets of the consumer cameras (the camera's own list, names in
 // Base64 on the wire) and one bit of the camera's ability bytes.
+//
+// Each function here sends one request and waits at most 5000 ms for it.
 #pragma once
 
 #include <cstdint>

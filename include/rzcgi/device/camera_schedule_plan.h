@@ -1,6 +1,8 @@
 // Week plans of the consumer cameras (cry alarm, app push, recording plan):
 // seven days of six sections whose times stay the device's own texts, and
 // the recording plan that carries one.
+//
+// Each function here sends one request and waits at most 5000 ms for it.
 #pragma once
 
 #include <cstdint>
@@ -20,8 +22,8 @@ struct ScheduleSection {
     int32_t enabled;   // the section is active (device value, 0 or 1)
     char section[8];   // the section's name text
     char type[10];     // the section's kind text (never sent in the JSON form)
-    char start[10];    // start time text, e.g. "08:00"
-    char end[10];      // end time text
+    char start[10];    // start time text, as the device writes it (passed on, never parsed)
+    char end[10];      // end time text, as the device writes it
 };
 
 // One day of a week plan.

@@ -1,6 +1,9 @@
 // Consumer-camera status: the camera's whole state in one read, made of the
 // blocks (clock, memory card, network, switches) that the other camera
 // operations take as their records.
+//
+// RZCGIIOTConfigGetDeviceStatus sends one request and waits at most 5000 ms
+// for it.
 #pragma once
 
 #include <cstdint>
@@ -12,9 +15,12 @@
 // terminator. A reply text too long for its field leaves the field as it was
 // (empty after a read that clears its record); texts are never cut.
 
-// The camera's clock, as the device writes it (the library never parses it).
+// The camera's clock as two texts the library never parses or checks: it
+// passes on what the device wrote and sends what the caller wrote, so their
+// form is the device's own. The date-time is the element "datatime" of the
+// status read and the time setter, "datetime" of RZCGIGetSystemGeneral.
 struct TimeConfig {
-    char timezone[16];  // time-zone text
+    char timezone[16];  // time-zone text ("timezone")
     char datetime[32];  // date-time text
 };
 
@@ -22,9 +28,9 @@ struct TimeConfig {
 struct TfCardInfo {
     uint8_t exist;      // 1 when the device says the card exists ("true"), else 0
     int32_t diskid;     // the card's disk id; the format command sends it back
-    char status[16];    // card state text, the device's word
-    int32_t totalsum;   // total capacity, in the device's unit
-    int32_t freesum;    // free capacity, in the device's unit
+    char status[16];    // "status": card state text, the device's word, passed on as written
+    int32_t totalsum;   // "totalsum": total capacity as the device counts it (its unit; no conversion)
+    int32_t freesum;    // "freesum": free capacity as the device counts it (its unit; no conversion)
 };
 
 // The camera's IPv4 settings.

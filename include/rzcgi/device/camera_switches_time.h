@@ -2,6 +2,8 @@
 // video, mirror, indicator-light and infrared switches, the clock and the
 // daylight-saving rule. The switch and clock records are the blocks of the
 // camera status, so a value read there can be changed and sent back.
+//
+// Each function here sends one request and waits at most 5000 ms for it.
 #pragma once
 
 #include <cstdint>
@@ -40,8 +42,10 @@ struct SummerTime {
 };
 
 // Clears volume and reads the prompt volume ("get.audio.outvolume", JSON):
-// min_level, max_level and level of "body"."content"."prompt" (-1 when one
-// of those three is missing). -4 for a null volume.
+// min_level, max_level and level of "body"."content"."prompt". -1 when
+// "body", "content" or "prompt" is missing or "prompt" is not an object; a
+// level that is missing or no integer reads 0 (the read still gives 0). The
+// talk volume is not read. -4 for a null volume.
 RZCGI_API int RZCGIIOTConfigGetDeviceAudioVolume(RZCGIHandle handle, AudioVolumeConfig* volume);
 // Sends level as prompt and talk volume ("set.audio.outvolume", JSON).
 // -4 for a null volume.

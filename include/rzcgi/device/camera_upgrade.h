@@ -1,5 +1,7 @@
 // The consumer camera's QR-code text and its online (cloud) firmware
 // upgrade: start it, then follow its status, progress and offered version.
+//
+// Each function here sends one request and waits at most 5000 ms for it.
 #pragma once
 
 #include <cstdint>

@@ -1,5 +1,8 @@
 // Consumer-camera verification code: changed with the SHA-256 digests of the
 // old and the new code, never with the codes themselves.
+//
+// RZCGIIOTConfigSetDeviceVerifycode sends one request and waits at most
+// 5000 ms for it.
 #pragma once
 
 #include "rzcgi/RZString.h"

@@ -1,5 +1,8 @@
 // Device abilities: which functions the device as a whole offers (one flat
 // table of flags) and which one channel offers.
+//
+// Every request here waits at most 5000 ms. RZCGIConfigGetABility sends two
+// requests (10 s in all), RZCGIConfigGetChannelAbility one.
 #pragma once
 
 #include <cstdint>

@@ -1,5 +1,7 @@
 // The device's local display (output resolution and TV picture adjustment)
 // and the stitching distance of a channel that joins several sensors.
+//
+// Each function here sends one request and waits at most 5000 ms for it.
 #pragma once
 
 #include <cstdint>

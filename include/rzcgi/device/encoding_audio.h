@@ -5,6 +5,8 @@
 // Channel numbers differ between the functions: the audio source takes a
 // 0-based channel (sent + 1), the MJPEG and stream-encoding reads send the
 // channel unchanged, the audio output always addresses channel 1.
+//
+// Each function here sends one request and waits at most 5000 ms for it.
 #pragma once
 
 #include <cstdint>

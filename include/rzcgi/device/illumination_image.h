@@ -2,6 +2,8 @@
 // period of each weekday uses, the modes and levels of the infrared and
 // white lights with over-exposure control, the illumination defaults, and
 // the image abilities that tell which infrared functions the camera has.
+//
+// Each function here sends one request and waits at most 5000 ms for it.
 #pragma once
 
 #include <cstdint>

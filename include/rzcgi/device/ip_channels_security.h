@@ -2,6 +2,9 @@
 // channels with their addresses and credentials, the IEEE 802.1X port-based
 // access control, and the certificate-authority certificate 802.1X checks
 // against.
+//
+// Each function here sends one request and waits at most 5000 ms for it
+// (RZCGISetNewAutoIP sends all its cameras in that one request).
 #pragma once
 
 #include <cstdint>

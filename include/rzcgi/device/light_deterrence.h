@@ -1,6 +1,10 @@
 // Light deterrence of a camera (a light switched on at an alarm, for a set
 // time and in a set mode, within a week schedule), and its warning light
 // and whistle.
+//
+// Every request here waits at most 5000 ms. RZCGIConfigGetLightDeter and
+// RZCGIConfigSetLightDeter send up to two requests (10 s in all), the
+// others one.
 #pragma once
 
 #include <cstdint>

@@ -1,6 +1,14 @@
 // Media search: the recordings and pictures a device stored for a set of
 // channels and a time span, fetched page by page and handed over as one
 // array that the library keeps.
+//
+// RZCGIMediaSearch sends one request to open the search ("get.record.session")
+// and then one for each page of results ("get.record.message"), at most
+// RZCGI_MEDIA_SEARCH_MAX_PAGES of them. Each request waits at most 5000 ms;
+// the search as a whole has no time limit beyond that number of pages (a
+// device that stops answering ends it with -1028 when that request's time
+// is up). The requests go out from the device-kind object, with its own
+// digest state; none is sent before RZCGIGetDeviceSpecialInfo.
 #pragma once
 
 #include <cstdint>
@@ -42,18 +50,21 @@ struct tag_RZ_FILE_INFO {
     char description[128];    // "describe"; left empty when 128 characters or longer
 };
 
-// Searches the files of request on the device-kind object (run
-// RZCGIGetDeviceSpecialInfo first, else -1): opens the device's search and
-// fetches every page, keeping at most maxCount files (0: no limit but
-// RZCGI_MEDIA_SEARCH_MAX_RECORDS; the remaining pages are still fetched). On success *files points to an array
-// of *count files (an array of no file when nothing was found) that the
-// library owns: the caller never frees it, and it stays valid until the next
-// search, the next RZCGIGetDeviceSpecialInfo or RZCGIConfigDelete, whichever
-// comes first. -4 for a null request, files or count (nothing touched).
+// Searches the files of request on the device-kind object: opens the
+// device's search and fetches every page, keeping at most maxCount files (0:
+// no limit but RZCGI_MEDIA_SEARCH_MAX_RECORDS; the remaining pages are still
+// fetched). On success *files points to an array of *count files (an array
+// of no file when nothing was found) that the library owns: the caller never
+// frees it, and it stays valid until the next successful search, the next
+// RZCGIGetDeviceSpecialInfo or RZCGIConfigDelete, whichever comes first.
+// -1 before RZCGIGetDeviceSpecialInfo has created the device-kind object
+// (whatever the arguments), else -4 for a null request, files or count: in
+// both cases nothing is sent and *files and *count are left as they were.
 // On any other failure *count is 0 and *files is left as it was (the
 // previous results stay valid): the transport's code, or -1 for a reply that
-// is no XML, a non-zero "error", a search without "id", or more than
-// RZCGI_MEDIA_SEARCH_MAX_PAGES pages; -1 with *files set to null when
-// memory for the results ran out. What a failed search collected is freed.
+// is no XML, has no "error" or a non-zero one, a search without "id" (or
+// with an empty one), or more than RZCGI_MEDIA_SEARCH_MAX_PAGES pages; -1
+// with *files set to null when memory for the results ran out. What a failed
+// search collected is freed.
 RZCGI_API int RZCGIMediaSearch(RZCGIHandle handle, FileSearchRequest* request, uint32_t maxCount,
                                tag_RZ_FILE_INFO** files, uint32_t* count);

@@ -1,5 +1,9 @@
 // Motion detection of a channel, read and written through the device-kind
 // object.
+//
+// Each function here sends one request and waits at most 5000 ms for it.
+// The request goes out from the device-kind object, with its own digest
+// state; none is sent before RZCGIGetDeviceSpecialInfo.
 #pragma once
 
 #include <cstdint>

@@ -1,5 +1,8 @@
 // The device's production and security state: ten short texts the device
 // reports, passed on uninterpreted.
+//
+// RZCGIGetProductCheck sends one JSON request and waits at most 5000 ms for
+// it.
 #pragma once
 
 #include "rzcgi/session.h"
@@ -24,7 +27,7 @@ struct ProductCheckInfo {
 // Reads the state texts into info (a number is taken as its decimal text;
 // a missing member leaves its field empty). -4 for a null info (nothing
 // sent). On a transport failure, a device "error", a reply that is no JSON
-// or one without "content" the record is untouched; a "content" without
-// "efuse" gives -1 after the first five fields were filled and the eFuse
-// fields cleared.
+// (-1, not the parser's code) or one without "content" (-1) the record is
+// untouched; a "content" without "efuse" gives -1 after the first five
+// fields were filled and the eFuse fields cleared.
 RZCGI_API int RZCGIGetProductCheck(RZCGIHandle handle, ProductCheckInfo* info);

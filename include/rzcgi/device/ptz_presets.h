@@ -1,5 +1,7 @@
 // Small PTZ commands of a channel: store and clear presets, move and zoom
 // onto an area of the picture (3D positioning), and the lens wiper.
+//
+// Each function here sends one request and waits at most 5000 ms for it.
 #pragma once
 
 #include <cstdint>

@@ -1,6 +1,8 @@
 // PTZ power-loss memory (the camera returns to its position a set time after
 // power comes back) and PTZ timed tasks (per weekday, time windows that move
 // the camera to a preset or run a tour).
+//
+// Each function here sends one request and waits at most 5000 ms for it.
 #pragma once
 
 #include <cstdint>

@@ -5,6 +5,8 @@
 // is stored as the device's id - 1, and every function that names a disk or
 // an array sends index + 1. A disk set is a bit mask in which bit n stands
 // for the device's disk n + 1.
+//
+// Each function here sends one request and waits at most 5000 ms for it.
 #pragma once
 
 #include <cstdint>

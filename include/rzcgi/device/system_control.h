@@ -1,6 +1,8 @@
 // System information and control: the device's identity and channel count,
 // its clock, media port and bandwidth figures, the indicator LED and the
 // reboot.
+//
+// Each function here sends one request and waits at most 5000 ms for it.
 #pragma once
 
 #include <cstdint>

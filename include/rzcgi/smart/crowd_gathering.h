@@ -1,6 +1,11 @@
 // Crowd gathering of a channel: one polygonal area watched for people
 // gathering, with alarm rules of three levels (minor, major, critical), its
 // week schedule, its three-level and single alarm linkage.
+//
+// Every request here waits at most 5000 ms. Each function sends one
+// request, except the two linkage readers, which also ask for the alarm
+// outputs: RZCGIConfigGetGatheringDetectLink sends up to four requests,
+// RZCGIConfigGetGatheringDetectEventHandler up to two.
 #pragma once
 
 #include <cstdint>
@@ -47,9 +52,10 @@ RZCGI_API int RZCGIConfigGetGatheringDetectSchedule(RZCGIHandle handle, int chan
 RZCGI_API int RZCGIConfigSetGatheringDetectSchedule(RZCGIHandle handle, int channel, ScheduleConfig* schedule);
 // The alarm linkage of the three levels. The reader fills each level the
 // reply holds (a missing one stays cleared) and asks the device for its
-// alarm outputs once for each; a failed alarm-output request is not reported
-// (that level's alarmOutCount reads 0). The writer sends one level (0 to 2,
-// else -4).
+// alarm outputs once for each ("get.system.info", one request per level
+// held, so up to four requests in all); a failed alarm-output request is not
+// reported (that level's alarmOutCount reads 0). The writer sends one level
+// (0 to 2, else -4).
 RZCGI_API int RZCGIConfigGetGatheringDetectLink(RZCGIHandle handle, int channel, LevelEventHandlers* links);
 RZCGI_API int RZCGIConfigSetGatheringDetectLink(RZCGIHandle handle, int channel, int level,
                                                 EventHandlerConfig* config);

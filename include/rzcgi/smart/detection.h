@@ -2,6 +2,10 @@
 // settings (switch and detection regions) and the alarm settings (week
 // schedule and alarm linkage) of the detection families, and of plate
 // comparison, whose alarm settings are kept per plate database.
+//
+// Every request here waits at most 5000 ms. The base functions and
+// RZCGIConfigGetFaceBaseInterval send one request; an alarm reader sends up
+// to three and an alarm writer up to two, as told below.
 #pragma once
 
 #include <cstdint>
@@ -77,12 +81,14 @@ RZCGI_API int RZCGIConfigSetLicencePlateBase(RZCGIHandle handle, int channel, Pl
 
 // The alarm readers clear config, then read the schedule and, when that
 // succeeded, the linkage (which also asks the device for its alarm outputs):
-// three requests. A failed alarm-output request is not reported (the
-// linkage's alarmOutCount then reads 0, alarmOutAvailable stays 0). The writers check the schedule first and send nothing
-// when a period does not start before it ends (-4; a disabled period from
-// 00:00:00 to 00:00:00 is an unused one and passes), then send the schedule
-// and, when the device took it, the linkage. channel is 0-based. Beyond the
-// usual codes: -4 for a negative channel or a null config (nothing sent).
+// three requests, up to 15 s in all. A failed alarm-output request is not
+// reported (the linkage's alarmOutCount then reads 0, alarmOutAvailable
+// stays 0). The writers check the schedule first and send nothing when a
+// period does not start before it ends (-4; a disabled period from 00:00:00
+// to 00:00:00 is an unused one and passes), then send the schedule and, when
+// the device took it, the linkage: two requests, up to 10 s. channel is
+// 0-based. Beyond the usual codes: -4 for a negative channel or a null
+// config (nothing sent).
 
 // Pedestrian detection.
 RZCGI_API int RZCGIConfigGetBodyDetectAlarm(RZCGIHandle handle, int channel, SmartAlarmConfig* config);
@@ -102,7 +108,9 @@ RZCGI_API int RZCGIConfigGetLicencePlateCompareAlarm(RZCGIHandle handle, int dat
 RZCGI_API int RZCGIConfigSetLicencePlateCompareAlarm(RZCGIHandle handle, int database, SmartAlarmConfig* config);
 
 // Reads the face-detection linkage's "intervalHiddenFlag" into flag: 1 when
-// its text is exactly "1", else 0 (flag is 0 on every failure). One request.
+// its text is exactly "1", else 0 (flag is 0 on every failure). One request
+// ("get.smart.facedetection.eventhandler"); channel is 0-based and sent + 1
+// without a check (a negative one is not refused).
 // Beyond the usual codes: -4 for a null flag; -1 when the reply has no
 // "intervalHiddenFlag".
 RZCGI_API int RZCGIConfigGetFaceBaseInterval(RZCGIHandle handle, int channel, uint32_t* flag);

@@ -2,6 +2,9 @@
 // device's face databases. One record holds the base setting (switch,
 // similarity threshold, main and sub type, the databases with a selection
 // flag each), the week schedule and the alarm linkage.
+//
+// Every request here waits at most 5000 ms; the reader sends up to four
+// requests (up to 20 s in all), the writer up to three (15 s).
 #pragma once
 
 #include <cstdint>
@@ -47,8 +50,8 @@ struct FaceCompareConfig {
 RZCGI_API int RZCGIConfigGetFaceCompare(RZCGIHandle handle, int channel, FaceCompareConfig* config);
 // Checks the schedule (a period that does not start before it ends gives -4
 // and nothing at all is sent; a disabled period from 00:00:00 to 00:00:00
-// passes), then writes the base setting, the schedule and the linkage; the
-// first failure ends the write. The base setting sends the switch ("true"
+// passes), then writes the base setting, the schedule and the linkage: three
+// requests, the first failure ends the write. The base setting sends the switch ("true"
 // for a value of 1 or more), sim, maintype, subtype and, of all four
 // entries whatever count says, the ids + 1 of those whose en is non-zero.
 // Beyond the usual codes: -4 for a negative channel or a null config.

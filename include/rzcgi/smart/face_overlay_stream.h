@@ -1,5 +1,7 @@
 // Face detection overlay (how face snapshots are made and labelled, per
 // channel) and the device-wide face detection stream setting with its state.
+//
+// Each function here sends one request and waits at most 5000 ms for it.
 #pragma once
 
 #include <cstdint>

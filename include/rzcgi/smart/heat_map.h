@@ -1,6 +1,10 @@
 // Heat map of a channel: its tuning items, object tracking, areas and week
 // schedule, and the report of a time span (time values, space grid, colour
 // table and picture).
+//
+// Every request here waits at most 5000 ms. RZCGIConfigGetHeatmap and
+// RZCGIConfigSetHeatmap send up to two requests (10 s in all),
+// RZCGIConfigHeatmapSearch one, RZCGIConfigHeatmapSearchFree none.
 #pragma once
 
 #include <cstdint>
@@ -70,18 +74,19 @@ struct HeatmapReport {
     uint32_t imageLength;                     // bytes at image
 };
 
-// Reads the setting and then, when that succeeded, the week schedule (two
-// requests). config is cleared
-// first. channel is 0-based. Beyond the usual codes: -4 for a negative
+// Reads the setting ("get.heatmap.setting") and then, when that succeeded,
+// the week schedule ("get.heatmap.schedule"): two requests. config is
+// cleared first. channel is 0-based. Beyond the usual codes: -4 for a negative
 // channel or a null config (nothing sent); -1 for a reply without "heatmap"
 // or "sublist" (the items read before stay filled).
 RZCGI_API int RZCGIConfigGetHeatmap(RZCGIHandle handle, int channel, HeatmapConfig* config);
-// Writes the setting, all eight areas with four corners each, and then, when
-// the device took it, the week schedule (which is sent as it is, unchecked).
+// Writes the setting ("set.heatmap.setting"), all eight areas with four
+// corners each, and then, when the device took it, the week schedule
+// ("set.heatmap.schedule", sent as it is, unchecked): two requests.
 // Beyond the usual codes: -4 for a negative channel or a null config.
 RZCGI_API int RZCGIConfigSetHeatmap(RZCGIHandle handle, int channel, HeatmapConfig* config);
-// Fetches the report of query's time span into report, which is cleared
-// first. A "timedata" list longer than RZCGI_HEATMAP_TIMES fills the first
+// Fetches the report of query's time span ("get.heatmap.report") into
+// report, which is cleared first. A "timedata" list longer than RZCGI_HEATMAP_TIMES fills the first
 // ones. The picture is handed over: release report->image with
 // RZCGIConfigHeatmapSearchFree (or free()); it is null when the reply held
 // none or it did not decode. Beyond the usual codes: -4 for a negative
@@ -91,6 +96,6 @@ RZCGI_API int RZCGIConfigSetHeatmap(RZCGIHandle handle, int channel, HeatmapConf
 // stay; time data and picture are not read).
 RZCGI_API int RZCGIConfigHeatmapSearch(RZCGIHandle handle, int channel, HeatmapQuery* query,
                                        HeatmapReport* report);
-// Releases a report's picture (null is allowed); 0. A null handle gives -5
-// and releases nothing.
+// Releases a report's picture (null is allowed); 0, without a request. A
+// null handle gives -5 and releases nothing.
 RZCGI_API int RZCGIConfigHeatmapSearchFree(RZCGIHandle handle, void* buffer);

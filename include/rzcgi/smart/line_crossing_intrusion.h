@@ -3,6 +3,8 @@
 //
 // Unlike the other smart families, these functions take the device's own
 // 1-based channel number and send it unchanged.
+//
+// Each function here sends one request and waits at most 5000 ms for it.
 #pragma once
 
 #include <cstdint>

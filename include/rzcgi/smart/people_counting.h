@@ -2,6 +2,11 @@
 // alarm rules of three levels (minor, major, critical), its week schedule,
 // its three-level and single alarm linkage, its on-screen counter, and the
 // query of the counted flow.
+//
+// Every request here waits at most 5000 ms. Each function sends one
+// request, except the two linkage readers, which also ask for the alarm
+// outputs: RZCGIConfigGetPeopleCountingLink sends up to four requests,
+// RZCGIConfigGetPeopleCountingEventHandler up to two.
 #pragma once
 
 #include <cstdint>
@@ -98,7 +103,8 @@ struct PeopleFlowData {
 
 // The counting setting. The reader answers -1 for a reply without
 // "linecrossingcount"; a reply without a line leaves head, tail, exist and
-// direction 0. The writer sends every field, the line as the only one, and
+// direction 0. The writer sends every field, the line as the only one (its
+// direction "a2b" for RZCGI_COUNT_A2B, "b2a" for any other value), and
 // answers -4 for a countingtype or direction of 3 or more.
 RZCGI_API int RZCGIConfigGetPeopleCountingConfig(RZCGIHandle handle, int channel, LineCrossingCountConfig* config);
 RZCGI_API int RZCGIConfigSetPeopleCountingConfig(RZCGIHandle handle, int channel, LineCrossingCountConfig* config);
@@ -109,9 +115,10 @@ RZCGI_API int RZCGIConfigGetPeopleCountingSchedule(RZCGIHandle handle, int chann
 RZCGI_API int RZCGIConfigSetPeopleCountingSchedule(RZCGIHandle handle, int channel, ScheduleConfig* schedule);
 // The alarm linkage of the three levels. The reader fills each level the
 // reply holds (a missing one stays cleared) and asks the device for its
-// alarm outputs once for each; a failed alarm-output request is not reported
-// (that level's alarmOutCount reads 0). The writer sends one level (0 to 2,
-// else -4).
+// alarm outputs once for each ("get.system.info", one request per level
+// held, so up to four requests in all); a failed alarm-output request is not
+// reported (that level's alarmOutCount reads 0). The writer sends one level
+// (0 to 2, else -4).
 RZCGI_API int RZCGIConfigGetPeopleCountingLink(RZCGIHandle handle, int channel, LevelEventHandlers* links);
 RZCGI_API int RZCGIConfigSetPeopleCountingLink(RZCGIHandle handle, int channel, int level,
                                                EventHandlerConfig* config);

@@ -4,6 +4,9 @@
 // plate database, are read and written with
 // RZCGIConfigGetLicencePlateCompareAlarm and
 // RZCGIConfigSetLicencePlateCompareAlarm (rzcgi/smart/detection.h).
+//
+// Each function here sends one request ("get.smart.lprcmp",
+// "set.smart.lprcmp") and waits at most 5000 ms for it.
 #pragma once
 
 #include <cstdint>

@@ -1,5 +1,8 @@
 // Preview snapshot: the device takes a face snapshot on a channel now and
 // hands back what face detection made of it.
+//
+// RZCGIConfigPreviewSnapshot sends one request ("set.facepic.snap") and waits
+// at most 5000 ms for it.
 #pragma once
 
 #include <cstdint>

@@ -1,6 +1,9 @@
 // Smart plan and exclusion of a channel: which analysis functions it supports
 // and runs, which group of functions each one excludes, and switching one on
 // or off.
+//
+// Each function here sends one request and waits at most 5000 ms for it
+// (RZCGIConfigSetSmartExclude sends none for a thermal function).
 #pragma once
 
 #include <cstdint>

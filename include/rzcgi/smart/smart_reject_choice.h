@@ -1,6 +1,8 @@
 // How the analysis functions of a channel combine: the mutual-rejection
 // flags and masks of one channel or of all channels, and the smart function
 // selected for a channel among the ones it supports.
+//
+// Each function here sends one request and waits at most 5000 ms for it.
 #pragma once
 
 #include <cstdint>

@@ -1,5 +1,8 @@
 // Smart search: which seconds of a recorded span of a channel show activity
 // inside a shape (a grid of cells, two points or four points).
+//
+// RZCGIConfigSmartSearch sends one request ("get.search.smart") and waits at
+// most 15000 ms for it, not the 5000 ms of most functions.
 #pragma once
 
 #include <cstdint>
@@ -50,9 +53,9 @@ struct SmartSearchRequest {
 // the last mask, and masks past the end of the day are not read. Waits up to
 // 15000 ms. Beyond the usual codes: -4 for a negative channel, a null request
 // or a null map (nothing sent, map untouched); -10 for a reply without
-// "error" or with the device error -1; -1 (map all zero) for a reply without
-// "smart", with an element in it other than "mask", or with a mask to be
-// laid while the start is outside the day (24:00:00 and later). The map is
-// all zero on every failure.
+// "error" or with the device error -1; -1 (map all zero) for a reply that is
+// no XML, without "smart", with an element in it other than "mask", or with
+// a mask to be laid while the start is outside the day (before 00:00:00, or
+// 24:00:00 and later). The map is all zero on every failure.
 RZCGI_API int RZCGIConfigSmartSearch(RZCGIHandle handle, int channel, SmartSearchRequest* request,
                                      unsigned char* map);
