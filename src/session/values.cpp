@@ -96,18 +96,13 @@ bool IsValidUtf8(const char* text, size_t length) {
 void CopyCut(char* field, size_t width, const char* text) {
     if (!field || width == 0) return;
     size_t length = text ? strnlen(text, width - 1) : 0;
-    if (length == width - 1 && length > 0) {
-        // Cut inside a character? Up to three bytes of it lie past the cut.
-        const size_t seen = strnlen(text, width + 3);
-        if (seen > length && (static_cast<unsigned char>(text[length]) & 0xC0) == 0x80) {
-            size_t start = length;
-            while (start > 0 && length - start < 3 && (static_cast<unsigned char>(text[start]) & 0xC0) == 0x80)
-                --start;
-            const unsigned char* bytes = reinterpret_cast<const unsigned char*>(text);
-            // Only a valid text loses its partial character; other bytes are cut as they are.
-            if (Utf8Sequence(bytes + start, seen - start) > length - start && IsValidUtf8(text, start))
-                length = start;
-        }
+    auto continuation = [text](size_t at) { return (static_cast<unsigned char>(text[at]) & 0xC0) == 0x80; };
+    // A cut before a continuation byte falls inside a character, whose lead
+    // lies at most three bytes back. Only a valid text (the whole of it, also
+    // what lies past the cut) loses the partial character; other bytes are
+    // cut as they are.
+    if (length == width - 1 && length > 0 && continuation(length) && IsValidUtf8(text, std::strlen(text))) {
+        while (length > 0 && continuation(length)) --length;
     }
     if (length) std::memcpy(field, text, length);
     field[length] = '\0';

@@ -25,9 +25,10 @@ std::string JsonField(const char (&field)[N]) { return JsonEscape(field, N); }
 bool CopyIfShorter(char* field, size_t width, const char* text);
 template <size_t N>
 bool CopyIfShorter(char (&field)[N], const char* text) { return CopyIfShorter(field, N, text); }
-// Copies at most width - 1 bytes of text and a terminator. A valid UTF-8
-// text is cut at a character boundary (a character that does not fit whole
-// is dropped), so that what was read can be sent back in a JSON request.
+// Copies at most width - 1 bytes of text and a terminator. A text that is
+// valid UTF-8 as a whole is cut at a character boundary (a character that
+// does not fit whole is dropped), so that what was read can be sent back in
+// a JSON request; any other text is cut at the width as it is.
 void CopyCut(char* field, size_t width, const char* text);
 template <size_t N>
 void CopyCut(char (&field)[N], const char* text) { CopyCut(field, N, text); }

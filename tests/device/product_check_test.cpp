@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "RZBase/RZJson.h"
 #include "fake/device_session.h"
 #include "fake/fake_device.h"
 #include "rzcgi/device/product_check.h"
@@ -118,6 +119,40 @@ TEST_F(ProductCheck, FailuresLeaveTheRecord) {
         ProductCheckInfo info = Dirty();
         EXPECT_EQ(RZCGIGetProductCheck(handle, &info), c.rc);
         EXPECT_TRUE(Untouched(info));
+    }
+}
+
+// A device "error" of -900 (the parser's own code) in a reply that parses is
+// the device's number and comes back as it is; a reply the parser refuses
+// for its nesting is -1, also with the same "error" in front of the deep
+// part. Either way the record stays as it was.
+TEST_F(ProductCheck, DeviceErrorOfTheParseCodeIsNoRefusedReply) {
+    // The reply object is the first level: "pad" may hold levels 2 to limit.
+    auto padded = [](int levels) {
+        return "{\"error\":-900,\"pad\":" + std::string(static_cast<size_t>(levels), '[') +
+               std::string(static_cast<size_t>(levels), ']') + ",\"content\":" + FullContent().dump() + "}";
+    };
+    struct Case {
+        const char* name;
+        std::string body;
+        int rc;
+    };
+    const Case cases[] = {
+        {"top-level error -900", Reply200(FullContent(), -900), -900},
+        {"body error -900", "{\"error\":3,\"body\":{\"error\":-900}}", -900},
+        {"error -900, nested to the limit", padded(RZ_JSON_MAX_DEPTH - 1), -900},
+        {"error -900, nested one level deeper", padded(RZ_JSON_MAX_DEPTH), -1},
+        {"nested far deeper", std::string(100000, '['), -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        device.ClearLog();
+        device.Queue("g.product.check", c.body);
+        ProductCheckInfo info = Dirty();
+        EXPECT_EQ(RZCGIGetProductCheck(handle, &info), c.rc);
+        EXPECT_TRUE(Untouched(info));
+        ASSERT_EQ(device.Count(), 1u);
+        EXPECT_EQ(Body(0), kRequest);
     }
 }
 

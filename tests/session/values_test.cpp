@@ -59,6 +59,12 @@ TEST(CopyCut, KeepsWholeCharactersOfAValidText) {
         // Not valid UTF-8: cut at the width as before.
         {"\xFF" "ab" + han, 5, "\xFF" "ab\xE4"},
         {"ab\xE4\xB8", 4, "ab\xE4"},                 // the straddling character is itself broken
+        // What comes after the cut counts too: a text broken past the
+        // straddling character, near it or far behind, is no valid text.
+        {"ab" + han + "\x80", 4, "ab\xE4"},
+        {"ab\xC3\xA9\xFF", 4, "ab\xC3"},
+        {"ab" + han + std::string(40, 'x') + "\xC3", 4, "ab\xE4"},
+        {"ab" + han + std::string(40, 'x') + han, 4, "ab"},
     };
     for (const auto& c : cases) {
         char field[16];

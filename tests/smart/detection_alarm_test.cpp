@@ -7,6 +7,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "fake/fake_device.h"
 #include "smart_support.h"
@@ -176,6 +177,63 @@ TEST_F(DetectionAlarm, WriteGoldenBodiesForBothContentForms) {
                                   "<content><dbid>1</dbid><lprcmp>" + schedule + "</lprcmp></content>"));
     EXPECT_EQ(Body(3), XmlRequest("set.smart.lprcmp.eventhandler",
                                   "<content><dbid>1</dbid><lprcmp>" + linkage + "</lprcmp></content>"));
+}
+
+// Every unsigned flag of the linkage goes out "true" for any value but 0,
+// bit 31 alone and every bit alike (never read as a signed number); the
+// flags that are never sent leave the linkage as a cleared record sends it,
+// and a level past the four names goes as "NO".
+TEST_F(DetectionAlarm, LinkageFlagsOfBitThirtyOneGoOutTrue) {
+    using Flag = uint32_t EventHandlerConfig::*;
+    struct Case {
+        std::string name;
+        std::vector<Flag> flags;
+        std::string element;  // the element sent "true", or "" for none
+    };
+    const std::vector<Case> cases = {
+        {"alarmout", {&EventHandlerConfig::alarmOut}, "alarmout"},
+        {"message", {&EventHandlerConfig::message}, "message"},
+        {"email", {&EventHandlerConfig::email}, "email"},
+        {"buzzer", {&EventHandlerConfig::buzzer}, "buzzer"},
+        {"record", {&EventHandlerConfig::record}, "record"},
+        {"ptzact", {&EventHandlerConfig::ptzAct}, "ptzact"},
+        {"tour", {&EventHandlerConfig::tour}, "tour"},
+        {"snap", {&EventHandlerConfig::snap}, "snap"},
+        {"smartlight", {&EventHandlerConfig::smartLight}, "smartlight"},
+        {"flags never sent",
+         {&EventHandlerConfig::alarmOutAvailable, &EventHandlerConfig::messagePresent,
+          &EventHandlerConfig::emailPresent, &EventHandlerConfig::recordPresent, &EventHandlerConfig::ptzActPresent,
+          &EventHandlerConfig::smartLightPresent, &EventHandlerConfig::smartLightSupport,
+          &EventHandlerConfig::tourPresent, &EventHandlerConfig::buzzerPresent, &EventHandlerConfig::snapPresent,
+          &EventHandlerConfig::snapTimePresent, &EventHandlerConfig::whiteFlickerPresent,
+          &EventHandlerConfig::alarmOutMaskHigh},
+         ""},
+        {"flicker level past the names", {&EventHandlerConfig::whiteFlickerLevel}, ""},
+    };
+    const std::string prefix = "<content><channel><id>1</id><pedsdetection>";
+    const std::string suffix = "</pedsdetection></channel></content>";
+    for (const Case& c : cases) {
+        std::string linkage = kEmptyLinkageXml;
+        if (!c.element.empty()) {
+            const std::string off = "<" + c.element + ">false</" + c.element + ">";
+            const size_t at = linkage.find(off);
+            ASSERT_NE(at, std::string::npos) << off;
+            linkage.replace(at, off.size(), "<" + c.element + ">true</" + c.element + ">");
+        }
+        for (uint32_t value : {0x80000000u, 0xFFFFFFFFu}) {
+            SCOPED_TRACE(c.name + " " + std::to_string(value));
+            device.ClearLog();
+            device.Queue("set.smart.pedsdetection.schedule", XmlReply(0, ""));
+            device.Queue("set.smart.pedsdetection.eventhandler", XmlReply(0, ""));
+            SmartAlarmConfig config{};
+            FillSchedule(config.schedule, 6);
+            for (Flag flag : c.flags) config.linkage.*flag = value;
+            ASSERT_EQ(RZCGIConfigSetBodyDetectAlarm(handle, 0, &config), 0);
+            ASSERT_EQ(device.Count(), 2u);
+            EXPECT_EQ(Body(0), XmlRequest("set.smart.pedsdetection.schedule", prefix + ScheduleXml(6) + suffix));
+            EXPECT_EQ(Body(1), XmlRequest("set.smart.pedsdetection.eventhandler", prefix + linkage + suffix));
+        }
+    }
 }
 
 // What a device reports, unused slots included, can be written back as read.

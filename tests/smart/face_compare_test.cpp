@@ -6,8 +6,10 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "fake/fake_device.h"
+#include "session/session_support.h"
 #include "smart_support.h"
 
 using fake::Reply;
@@ -38,6 +40,39 @@ void ExpectItem(const FaceCompareItem& item, int32_t id, const char* name, int32
     EXPECT_EQ(item.en, en);
 }
 
+// Every field of the base read from kBaseReply.
+void ExpectBase(const FaceCompareBase& base) {
+    EXPECT_EQ(base.enabled, 1);
+    EXPECT_EQ(base.sim, 85);
+    EXPECT_EQ(base.maintypeSupport, 0x25);  // 0, 2 and 5; 16 sets no bit
+    EXPECT_EQ(base.subtypeSupport, 0x8002);  // 1 and 15; -1 sets no bit
+    EXPECT_EQ(base.maintype, 2);
+    EXPECT_EQ(base.subtype, 1);
+    ASSERT_EQ(base.count, 2u);
+    ExpectItem(base.entries[0], 0, "staff=a", 120, 4096, 1);  // repaired before parsing
+    ExpectItem(base.entries[1], 2, "visitors", 3, 10, 0);
+    EXPECT_TRUE(AllZero(base.entries[2]));
+    EXPECT_TRUE(AllZero(base.entries[3]));
+}
+
+// A reply that fails a read, and the code the read gives.
+struct FailedReply {
+    const char* name;
+    Reply reply;
+    int result;
+};
+
+// The ways a reply that carries content fails its read.
+std::vector<FailedReply> FailedReplies(const std::string& content) {
+    return {
+        {"device error", Reply{200, {}, XmlReply(25, content)}, 25},
+        {"no error element", Reply{200, {}, "<envelope><body>" + content + "</body></envelope>"}, -1},
+        {"not XML", Reply{200, {}, "<<<"}, -1},
+        {"HTTP status", Reply{500, {}, XmlReply(0, content)}, 500},
+        {"connection dropped", Reply{200, {}, "", 0, true}, RZCGI_ERR_HTTP_CLIENT_BASE - 52},
+    };
+}
+
 void QueueScheduleAndLinkage(fake::FakeDevice& device) {
     device.Queue("get.smart.FDcomp.schedule", XmlReply(0, ScheduleXml(6)));
     device.Queue("get.smart.FDcomp.eventhandler", XmlReply(0, kLinkageXml));
@@ -57,20 +92,59 @@ TEST_F(FaceCompare, ReadsBaseScheduleAndLinkage) {
     EXPECT_EQ(Body(2), XmlRequest("get.smart.FDcomp.eventhandler", kChannel1));
     EXPECT_EQ(Body(3), XmlRequest("get.system.info", "<content></content>"));
 
-    const FaceCompareBase& base = config->base;
-    EXPECT_EQ(base.enabled, 1);
-    EXPECT_EQ(base.sim, 85);
-    EXPECT_EQ(base.maintypeSupport, 0x25);  // 0, 2 and 5; 16 sets no bit
-    EXPECT_EQ(base.subtypeSupport, 0x8002);  // 1 and 15; -1 sets no bit
-    EXPECT_EQ(base.maintype, 2);
-    EXPECT_EQ(base.subtype, 1);
-    ASSERT_EQ(base.count, 2u);
-    ExpectItem(base.entries[0], 0, "staff=a", 120, 4096, 1);  // repaired before parsing
-    ExpectItem(base.entries[1], 2, "visitors", 3, 10, 0);
-    EXPECT_TRUE(AllZero(base.entries[2]));
-    EXPECT_TRUE(AllZero(base.entries[3]));
+    ExpectBase(config->base);
     ExpectSchedule(config->schedule, 6);
     ExpectLinkage(config->linkage);
+}
+
+// The base request waits the usual 5 s, like the schedule, the linkage and
+// the alarm-output probe after it. A device that stays silent past them
+// gives the transport's time-out: the record stays cleared and nothing
+// more is asked.
+TEST_F(FaceCompare, BaseReadWaitsFiveSecondsForItsAnswer) {
+    auto config = std::make_unique<FaceCompareConfig>();
+    device.Queue("get.smart.FDcomp", XmlReply(0, kBaseReply));
+    QueueScheduleAndLinkage(device);
+    {
+        TimeoutLog timeouts;
+        ASSERT_EQ(RZCGIConfigGetFaceCompare(handle, 0, config.get()), 0);
+        EXPECT_EQ(timeouts.Values(), std::vector<unsigned>(4, 5000));
+    }
+
+    device.ClearLog();
+    Reply silent{200, {}, XmlReply(0, kBaseReply)};
+    silent.delayMs = 60000;  // the device is torn down without waiting for it
+    device.Queue("get.smart.FDcomp", silent);
+    std::memset(config.get(), 0x5a, sizeof *config);
+    TimeoutLog timeouts;
+    EXPECT_EQ(RZCGIConfigGetFaceCompare(handle, 0, config.get()), RZCGI_ERR_HTTP_CLIENT_BASE - 28);
+    EXPECT_EQ(timeouts.Values(), std::vector<unsigned>{5000});
+    ASSERT_EQ(device.Count(), 1u);
+    EXPECT_EQ(Body(0), XmlRequest("get.smart.FDcomp", kChannel1));
+    EXPECT_TRUE(AllZero(*config));
+}
+
+// A failed linkage read after the base and the schedule: its code, with the
+// base and the schedule as read and the linkage as the clearing left it
+// (nothing of the refused reply, nothing stale), and no alarm-output probe.
+TEST_F(FaceCompare, LinkageFailureKeepsBaseAndSchedule) {
+    auto config = std::make_unique<FaceCompareConfig>();
+    for (const FailedReply& c : FailedReplies(kLinkageXml)) {
+        SCOPED_TRACE(c.name);
+        device.ClearLog();
+        device.Queue("get.smart.FDcomp", XmlReply(0, kBaseReply));
+        device.Queue("get.smart.FDcomp.schedule", XmlReply(0, ScheduleXml(6)));
+        device.Queue("get.smart.FDcomp.eventhandler", c.reply);
+        std::memset(config.get(), 0x5a, sizeof *config);
+        EXPECT_EQ(RZCGIConfigGetFaceCompare(handle, 0, config.get()), c.result);
+        ASSERT_EQ(device.Count(), 3u);
+        EXPECT_EQ(Body(0), XmlRequest("get.smart.FDcomp", kChannel1));
+        EXPECT_EQ(Body(1), XmlRequest("get.smart.FDcomp.schedule", kChannel1));
+        EXPECT_EQ(Body(2), XmlRequest("get.smart.FDcomp.eventhandler", kChannel1));
+        ExpectBase(config->base);
+        ExpectSchedule(config->schedule, 6);
+        EXPECT_TRUE(AllZero(config->linkage));
+    }
 }
 
 TEST_F(FaceCompare, BaseReaderEdgeCases) {
@@ -132,18 +206,7 @@ TEST_F(FaceCompare, BlanksAfterEqualsAreDroppedThroughALongReply) {
 
 TEST_F(FaceCompare, ReaderStopsAtTheFirstFailure) {
     auto config = std::make_unique<FaceCompareConfig>();
-    struct Case {
-        const char* name;
-        Reply reply;
-        int result;
-    };
-    const Case cases[] = {
-        {"device error", Reply{200, {}, XmlReply(25, kBaseReply)}, 25},
-        {"no error element", Reply{200, {}, "<envelope><body><FDcomp/></body></envelope>"}, -1},
-        {"not XML", Reply{200, {}, "<<<"}, -1},
-        {"HTTP status", Reply{500, {}, ""}, 500},
-    };
-    for (const Case& c : cases) {
+    for (const FailedReply& c : FailedReplies(kBaseReply)) {
         SCOPED_TRACE(c.name);
         device.ClearLog();
         device.Queue("get.smart.FDcomp", c.reply);
