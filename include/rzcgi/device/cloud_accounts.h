@@ -42,8 +42,8 @@ RZCGI_API int RZCGIConfigGetCloudAccount(RZCGIHandle handle, CloudAccount** acco
 // Unbinds the entries of accounts (count entries) whose deleteMark is not 0,
 // sending their id, type and chnNo (30 s time-out): every marked entry,
 // however many (RZCGI_CLOUD_ACCOUNTS_MAX bounds reading only). A request
-// goes out also when no entry is marked. -1 for a null array (nothing sent); a count of 0
-// gives 0 without a request.
+// goes out also when no entry is marked. -1 for a null array (nothing
+// sent); a count of 0 gives 0 without a request.
 RZCGI_API int RZCGIConfigUnbindCloudAccount(RZCGIHandle handle, CloudAccount* accounts, uint32_t count);
 // Releases an array from RZCGIConfigGetCloudAccount; a null array does
 // nothing. Always 0, but -5 for a null handle, and the array is then not

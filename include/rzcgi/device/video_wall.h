@@ -104,8 +104,8 @@ struct WallBindDevice {
 // may have been cut. -4 for a null list (nothing sent); on a failure of the
 // request or the reply the list is untouched (-1 for a reply without
 // "content" or "output_list"); when the array cannot be allocated, -1 with
-// count 0 and entries null. An array the list held before is never released by the
-// library.
+// count 0 and entries null. An array the list held before is never released
+// by the library.
 RZCGI_API int RZCGIGetWallWindowConfig(RZCGIHandle handle, WallWindowList* list);
 // Sets the preview mode of a wall.
 RZCGI_API int RZCGISetPreviewMode(RZCGIHandle handle, uint32_t wallid, uint32_t mode);

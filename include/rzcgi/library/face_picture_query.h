@@ -22,8 +22,9 @@
 // Pictures one reply adds to a page (RZCGIQueryPictureByHandle) or to the
 // pictures fetched by number (RZCGIQureyPictureById), and so the largest
 // page limit and the most numbers one call asks for: a larger limit or more
-// numbers are refused with -4 before anything is sent. A device that answers
-// with more elements than it was asked for has the later ones left unread.
+// numbers are refused with -4 before anything is sent. A reply holding more
+// elements than that, more than it was asked for, has the later ones left
+// unread.
 #define RZCGI_FACE_PICTURES 10000
 
 // One face picture with its person's data. Read from a page's picture

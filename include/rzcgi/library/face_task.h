@@ -129,11 +129,11 @@ RZCGI_API int RZCGIGetFaceTask(RZCGIHandle handle, int32_t channel, FaceTaskList
 // switch, threshold, match mode and database mask (the schedule, linkage
 // and cameras are set with RZCGIModifyFaceTask: no camera of
 // link_audio_light is sent here, so RZCGI_FACE_TASK_LINKS plays no part
-// when adding). On success task->id is set
-// to the number the device assigned; no other field changes. -4 for a null
-// task; -1, with nothing sent, when the name or description is not valid
-// UTF-8; -1 when the reply's "content" lacks "taskid"; -8 when the reply
-// has no "content"; the JSON parser's code when the reply is no JSON.
+// when adding). On success task->id is set to the number the device
+// assigned; no other field changes. -4 for a null task; -1, with nothing
+// sent, when the name or description is not valid UTF-8; -1 when the
+// reply's "content" lacks "taskid"; -8 when the reply has no "content"; the
+// JSON parser's code when the reply is no JSON.
 RZCGI_API int RZCGIAddFaceTask(RZCGIHandle handle, int32_t channel, FaceTask* task);
 // Replaces the task task->id of channel with the whole record
 // ("set.facetask.modify"): all 42 periods, the linkage with all 16 PTZ
