@@ -133,7 +133,10 @@ int IRZCGIConfig::GetHandleForPictureQuery(FacePicQuery* query) {
 }
 
 int IRZCGIConfig::QueryPictureByHandle(const FacePicPageRequest* request, FacePicPage* page) {
-    if (!request || !page || request->handleid.empty()) return RZCGI_ERR_ARGUMENT;
+    // A page is never asked larger than a reply is read: a caller paging by
+    // offset += limit would skip the pictures past the ones kept.
+    if (!request || !page || request->handleid.empty() || request->limit > RZCGI_FACE_PICTURES)
+        return RZCGI_ERR_ARGUMENT;
     CRZString content("<content>");
     AppendFaceText(content, "handleid", XmlEscape(request->handleid.c_str(), request->handleid.size()));
     content.Append("<offset>%d</offset><limit>%d</limit><withpic>%s</withpic></content>", request->offset,
@@ -153,7 +156,7 @@ int IRZCGIConfig::QueryPictureByHandle(const FacePicPageRequest* request, FacePi
 }
 
 int IRZCGIConfig::QueryPictureById(std::vector<int32_t> ids, std::vector<FacePicData>* out) {
-    if (ids.empty() || !out) return RZCGI_ERR_ARGUMENT;
+    if (ids.empty() || ids.size() > RZCGI_FACE_PICTURES || !out) return RZCGI_ERR_ARGUMENT;
     out->clear();  // the pictures it held are the caller's
     CRZString content("<content><facepic>");
     AppendFaceIdList(content, "picidlist", "picid", ids);

@@ -79,6 +79,15 @@ void ReadValue(const json& value, std::string& text) { text = IRZCGIConfig::GetJ
 void ReadPart(const std::string& part, int32_t& number) { number = SignedText(part); }
 void ReadPart(const std::string& part, uint32_t& number) { number = UnsignedText(part); }
 
+// The number of pieces SplitString makes of text: none of an empty text,
+// and no empty last piece after a final delimiter ("3,4," is two pieces,
+// "3,,4" three, ",4" two).
+size_t PieceCount(const std::string& text, char delimiter) {
+    if (text.empty()) return 0;
+    const size_t delimiters = static_cast<size_t>(std::count(text.begin(), text.end(), delimiter));
+    return text.back() == delimiter ? delimiters : delimiters + 1;
+}
+
 // Sets the members of fields from the pieces of value split at delimiter,
 // only when value is a text of exactly as many pieces.
 template <class Record, class... Members>
@@ -86,7 +95,7 @@ void ReadParts(const json& value, char delimiter, Record& record, Members... mem
     if (!value.is_string()) return;
     const std::string& text = value.get_ref<const std::string&>();
     // Counted before it is split: a text of many pieces costs no list.
-    if (static_cast<size_t>(std::count(text.begin(), text.end(), delimiter)) + 1 != sizeof...(members)) return;
+    if (PieceCount(text, delimiter) != sizeof...(members)) return;
     const std::vector<std::string> parts = IRZCGIConfig::SplitString(text, delimiter);
     if (parts.size() != sizeof...(members)) return;
     size_t i = 0;

@@ -255,10 +255,21 @@ TEST_F(AlarmOutputs, AllStatusReadsEveryOutputWithTheChannelsId) {
     }
 }
 
-// A channel with more outputs than RZCGI_ALARM_STATUS_MAX gives the first
-// ones; the single read takes the first output of any length of list.
+// A channel of 200 outputs, more than a device drives, is read whole; one
+// with more outputs than RZCGI_ALARM_STATUS_MAX gives the first ones. The
+// single read takes the first output of any length of list.
 TEST_F(AlarmOutputs, LargeStatusReplyGivesTheFirstOutputs) {
-    for (int outputs : {RZCGI_ALARM_STATUS_MAX, RZCGI_ALARM_STATUS_MAX + 1, 20000}) {
+    const struct {
+        int outputs;
+        int read;
+    } cases[] = {
+        {200, 200},
+        {RZCGI_ALARM_STATUS_MAX, RZCGI_ALARM_STATUS_MAX},
+        {RZCGI_ALARM_STATUS_MAX + 1, RZCGI_ALARM_STATUS_MAX},
+        {20000, RZCGI_ALARM_STATUS_MAX},
+    };
+    for (const auto& c : cases) {
+        const int outputs = c.outputs;
         SCOPED_TRACE(outputs);
         nlohmann::json list = nlohmann::json::array();
         for (int i = 0; i < outputs; ++i) list.push_back({{"port", i + 1}, {"status", i % 2 ? "on" : "off"}});
@@ -266,8 +277,8 @@ TEST_F(AlarmOutputs, LargeStatusReplyGivesTheFirstOutputs) {
         device.Queue("g.alm.status", reply);
         std::vector<AlarmOutStatus> all;
         ASSERT_EQ(RZCGIGetAllAlarmStatus(handle, 9, &all), 0);
-        ASSERT_EQ(all.size(), static_cast<size_t>(RZCGI_ALARM_STATUS_MAX));
-        for (int i = 0; i < RZCGI_ALARM_STATUS_MAX; ++i) {
+        ASSERT_EQ(all.size(), static_cast<size_t>(c.read));
+        for (int i = 0; i < c.read; ++i) {
             EXPECT_EQ(all[i].id, 9) << i;
             EXPECT_EQ(all[i].port, i + 1) << i;
             EXPECT_STREQ(all[i].status, i % 2 ? "on" : "off") << i;

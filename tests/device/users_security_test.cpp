@@ -184,6 +184,25 @@ TEST_F(UsersSecurity, UserRightsStopAtTheMaximum) {
     EXPECT_EQ(rights.count("r" + std::to_string(RZCGI_USER_RIGHTS_MAX)), 0u);
 }
 
+// Rights given per channel, 16 kinds for each of 128 channels, are read
+// whole.
+TEST_F(UsersSecurity, UserRightsOfEveryChannelAreReadWhole) {
+    std::string list;
+    Rights expected;
+    for (int channel = 1; channel <= 128; ++channel)
+        for (int kind = 0; kind < 16; ++kind) {
+            const std::string name = "right" + std::to_string(kind) + "_ch" + std::to_string(channel);
+            const bool on = (channel + kind) % 3 == 0;
+            list += Right(name, on ? "true" : "false");
+            expected[name] = on;
+        }
+    device.Queue("get.user.info", XmlReply(0, "<authoritylist>" + list + "</authoritylist>"));
+    Rights rights;
+    ASSERT_EQ(RZCGIGetUserInfo(handle, "admin", &rights), 0);
+    EXPECT_EQ(rights.size(), 2048u);
+    EXPECT_EQ(rights, expected);
+}
+
 TEST_F(UsersSecurity, UserNameIsEscaped) {
     device.Queue("get.user.info", XmlReply(0, "<authoritylist/>"));
     Rights rights;

@@ -131,18 +131,29 @@ TEST_F(VideoWall, WindowConfigStopsAtAnOutputWithoutChannels) {
     EXPECT_EQ(list.entries[0].output_id, 1u);
 }
 
-// The array holds at most RZCGI_WALL_WINDOW_OUTPUTS_MAX outputs; later ones
-// are not read.
+// A decoder of 300 outputs, more than one drives, is read whole. The array
+// holds at most RZCGI_WALL_WINDOW_OUTPUTS_MAX outputs; later ones are not
+// read.
 TEST_F(VideoWall, WindowConfigStopsAtItsMaximumOfOutputs) {
-    for (int outputs : {RZCGI_WALL_WINDOW_OUTPUTS_MAX - 1, RZCGI_WALL_WINDOW_OUTPUTS_MAX,
-                        RZCGI_WALL_WINDOW_OUTPUTS_MAX + 1, 5000}) {
+    const struct {
+        int outputs;
+        uint32_t want;
+    } cases[] = {
+        {300, 300},
+        {RZCGI_WALL_WINDOW_OUTPUTS_MAX - 1, RZCGI_WALL_WINDOW_OUTPUTS_MAX - 1},
+        {RZCGI_WALL_WINDOW_OUTPUTS_MAX, RZCGI_WALL_WINDOW_OUTPUTS_MAX},
+        {RZCGI_WALL_WINDOW_OUTPUTS_MAX + 1, RZCGI_WALL_WINDOW_OUTPUTS_MAX},
+        {5000, RZCGI_WALL_WINDOW_OUTPUTS_MAX},
+    };
+    for (const auto& c : cases) {
+        const int outputs = c.outputs;
+        const uint32_t want = c.want;
         SCOPED_TRACE(outputs);
         json list = json::array();
         for (int i = 1; i <= outputs; ++i) list.push_back(Output(i, Channels(i % 3)));
         device.Queue("get.wallwindow.config", ContentReply({{"output_list", list}}));
         WindowList windows;
         ASSERT_EQ(RZCGIGetWallWindowConfig(handle, &windows), 0);
-        const uint32_t want = outputs < RZCGI_WALL_WINDOW_OUTPUTS_MAX ? outputs : RZCGI_WALL_WINDOW_OUTPUTS_MAX;
         ASSERT_EQ(windows.count, want);
         for (uint32_t i = 0; i < want; ++i) {
             const WallWindowOutput& output = windows.entries[i];

@@ -200,10 +200,10 @@ TEST_F(FacePictureQuery, PageAsksForPicturesOnlyForOne) {
         FacePicPageRequest request;
         request.handleid = "H";
         request.offset = -1;
-        request.limit = 2147483647;
+        request.limit = INT32_MIN;  // numbers go unchanged
         request.withpic = c.first;
         ASSERT_EQ(RZCGIQueryPictureByHandle(handle, &request, &page), 0);
-        EXPECT_EQ(Body(0), PageRequest("H", -1, 2147483647, c.second));
+        EXPECT_EQ(Body(0), PageRequest("H", -1, INT32_MIN, c.second));
         EXPECT_TRUE(page.pictures.empty());
     }
 }
@@ -385,6 +385,60 @@ TEST_F(FacePictureQuery, OneReplyAddsNoMorePicturesThanTheBound) {
     ASSERT_EQ(RZCGIQureyPictureById(handle, {1}, &data), 0);
     ASSERT_EQ(data.size(), static_cast<size_t>(RZCGI_FACE_PICTURES));
     EXPECT_EQ(data.back().id, RZCGI_FACE_PICTURES);
+}
+
+// A page is never asked larger than one reply is read: a limit of
+// RZCGI_FACE_PICTURES goes out as it is and its page is read whole; a larger
+// one is refused before anything is sent, the page left as it was.
+TEST_F(FacePictureQuery, APageIsNeverAskedLargerThanAReplyIsRead) {
+    std::string elements;
+    for (int i = 0; i < RZCGI_FACE_PICTURES; ++i) elements += "<p id=\"" + std::to_string(i + 1) + "\"/>";
+    device.Queue("get.facepicv2.querymsg", XmlReply(0, "<totalnum>30000</totalnum>" + elements));
+    FacePicPageRequest request;
+    request.handleid = "H";
+    request.offset = 10000;
+    request.limit = RZCGI_FACE_PICTURES;
+    ASSERT_EQ(RZCGIQueryPictureByHandle(handle, &request, &page), 0);
+    ASSERT_EQ(device.Count(), 1u);
+    EXPECT_EQ(Body(0), PageRequest("H", 10000, 10000, "false"));
+    EXPECT_EQ(page.totalnum, 30000);
+    ASSERT_EQ(page.pictures.size(), static_cast<size_t>(RZCGI_FACE_PICTURES));
+    EXPECT_EQ(page.pictures.back().picid, RZCGI_FACE_PICTURES);
+
+    for (int32_t limit : {RZCGI_FACE_PICTURES + 1, 20000, INT32_MAX}) {
+        SCOPED_TRACE(limit);
+        device.ClearLog();
+        request.limit = limit;
+        EXPECT_EQ(RZCGIQueryPictureByHandle(handle, &request, &page), -4);
+        EXPECT_NO_REQUEST(device);
+        EXPECT_EQ(page.totalnum, 30000);
+        EXPECT_EQ(page.pictures.size(), static_cast<size_t>(RZCGI_FACE_PICTURES));
+    }
+}
+
+// The same for pictures by number: RZCGI_FACE_PICTURES numbers go out in
+// one request, one more is refused before anything is sent.
+TEST_F(FacePictureQuery, ByIdNeverAsksForMorePicturesThanAReplyIsRead) {
+    std::vector<int32_t> ids;
+    std::string numbers;
+    for (int32_t i = 1; i <= RZCGI_FACE_PICTURES; ++i) {
+        ids.push_back(i);
+        numbers += "<picid>" + std::to_string(i) + "</picid>";
+    }
+    device.Queue("get.facepicv2.queryData", XmlReply(0, "<piclist><pic id=\"7\"/></piclist>"));
+    ASSERT_EQ(RZCGIQureyPictureById(handle, ids, &data), 0);
+    ASSERT_EQ(device.Count(), 1u);
+    EXPECT_EQ(Body(0), XmlRequest("get.facepicv2.queryData",
+                                  "<content><facepic><picidlist>" + numbers + "</picidlist></facepic></content>"));
+    ASSERT_EQ(data.size(), 1u);
+    EXPECT_EQ(data[0].id, 7);
+
+    device.ClearLog();
+    ids.push_back(RZCGI_FACE_PICTURES + 1);
+    EXPECT_EQ(RZCGIQureyPictureById(handle, ids, &data), -4);
+    EXPECT_NO_REQUEST(device);
+    ASSERT_EQ(data.size(), 1u);  // left as it was
+    EXPECT_EQ(data[0].id, 7);
 }
 
 // ---- Pictures by number ---------------------------------------------------------

@@ -400,6 +400,81 @@ TEST_F(FaceTasks, ATaskReadAndModifiedUnchangedKeepsEveryValue) {
     EXPECT_EQ(SentContent()["task"], object);
 }
 
+// Times and ranges are cut into pieces as SplitString cuts them: a final
+// delimiter adds no empty piece, two in a row give an empty piece (read as
+// 0) between them, and only a text of exactly three pieces (a time) or two
+// (a range) sets its fields; any other leaves them at 0. A piece reads as a
+// number does: leading blanks skipped, trailing characters ignored, 0 when
+// it does not begin with a number.
+TEST_F(FaceTasks, GetSplitsTimesAndRangesAsTheSplitterDoes) {
+    const struct {
+        const char* text;
+        std::vector<uint32_t> read;
+    } times[] = {
+        {"1:2:3", {1, 2, 3}},   {"1:2:3:", {1, 2, 3}}, {"1::3", {1, 0, 3}},     {":1:2", {0, 1, 2}},
+        {"1:2:", {0, 0, 0}},    {"1:2:3::", {0, 0, 0}}, {"::", {0, 0, 0}},      {"1:2", {0, 0, 0}},
+        {"1:2:3:4", {0, 0, 0}}, {"", {0, 0, 0}},       {" 7: 8 :9x", {7, 8, 9}}, {"a:b1:2", {0, 0, 2}},
+    };
+    for (const auto& c : times) {
+        SCOPED_TRACE(std::string("time \"") + c.text + "\"");
+        const FaceTask t = ReadOne({{"schedule", {{"wednesday", {{"time3", {{"start", c.text}, {"end", c.text}}}}}}}});
+        const FaceTaskSlot& s = t.schedule[3][2];
+        EXPECT_EQ(std::vector<uint32_t>({s.starthour, s.startminute, s.startsecond}), c.read);
+        EXPECT_EQ(std::vector<uint32_t>({s.endhour, s.endminute, s.endsecond}), c.read);
+    }
+
+    const struct {
+        const char* text;
+        uint32_t min, max;
+    } ranges[] = {
+        {"3,4", 3, 4},   {"3,4,", 3, 4}, {",4", 0, 4},    {"3,,", 3, 0},   {"3,", 0, 0},       {",", 0, 0},
+        {"3,,4", 0, 0},  {"3,4,,", 0, 0}, {"1,10,20", 0, 0}, {"", 0, 0},   {" 5, 6x", 5, 6}, {"x,7", 0, 7},
+    };
+    for (const auto& c : ranges) {
+        SCOPED_TRACE(std::string("range \"") + c.text + "\"");
+        const FaceTask t = ReadOne({{"eventhandler",
+                                     {{"IntervalRange", c.text},
+                                      {"buzzertime", {{"rge", c.text}}},
+                                      {"recorddelayrange", c.text},
+                                      {"snaptimerange", c.text}}}});
+        const FaceTaskHandler& h = t.eventhandler;
+        EXPECT_EQ(h.intervalmin, static_cast<int32_t>(c.min));
+        EXPECT_EQ(h.intervalmax, static_cast<int32_t>(c.max));
+        EXPECT_EQ(h.buzzertimemin, c.min);
+        EXPECT_EQ(h.buzzertimemax, c.max);
+        EXPECT_EQ(h.recorddelaymin, c.min);
+        EXPECT_EQ(h.recorddelaymax, c.max);
+        EXPECT_EQ(h.snaptimemin, c.min);
+        EXPECT_EQ(h.snaptimemax, c.max);
+    }
+}
+
+// A device that ends its times and ranges with a delimiter ("8:0:0:",
+// "-1,60,") gets back the values it sent, not zeros, when the task is read
+// and changed unchanged.
+TEST_F(FaceTasks, TimesAndRangesWithAFinalDelimiterAreWrittenBackAsRead) {
+    json object = FullTaskObject();
+    json& h = object["eventhandler"];
+    for (json* range : {&h["IntervalRange"], &h["buzzertime"]["rge"], &h["recorddelayrange"], &h["snaptimerange"]})
+        *range = range->get<std::string>() + ",";
+    for (auto& day : object["schedule"].items())
+        for (auto& period : day.value().items())
+            for (const char* key : {"start", "end"}) period.value()[key] = period.value()[key].get<std::string>() + ":";
+    device.Queue("get.facetask.query", ListReply(1, json::array({object})));
+    FaceTaskList list;
+    ASSERT_EQ(RZCGIGetFaceTask(handle, 2, &list), 0);
+    ASSERT_EQ(list.tasks.size(), 1u);
+    EXPECT_EQ(list.tasks[0].eventhandler.intervalmin, -1);
+    EXPECT_EQ(list.tasks[0].schedule[1][1].endminute, 30u);
+
+    device.Queue("set.facetask.modify", fake::JsonReply(0));
+    ASSERT_EQ(RZCGIModifyFaceTask(handle, 2, &list.tasks[0]), 0);
+    EXPECT_EQ(SentContent()["task"], FullTaskObject());
+    const std::string body = device.Last().body;
+    EXPECT_NE(body.find("\"IntervalRange\":\"-1,60\""), std::string::npos);
+    EXPECT_NE(body.find("\"start\":\"8:0:0\""), std::string::npos);
+}
+
 // Values of another kind, malformed texts and odd shapes: each leaves its
 // field at its fresh value (or reads what it can), and never fails the read.
 TEST_F(FaceTasks, GetToleratesValuesOfAnotherKind) {
@@ -617,6 +692,39 @@ TEST_F(FaceTasks, GetReadsNoMoreTasksOrCamerasThanTheBounds) {
     for (int i = 0; i < RZCGI_FACE_TASK_LINKS + 1; ++i) byName["c" + std::to_string(1000 + i)] = {{"camera_id", i}};
     EXPECT_EQ(ReadOne({{"link_audio_light", byName}}).link_audio_light.size(),
               static_cast<size_t>(RZCGI_FACE_TASK_LINKS));
+}
+
+// A task linking 200 cameras, more than the 128 channels a device has, is
+// read whole and sent back whole: the device keeps every camera.
+TEST_F(FaceTasks, ATaskOfTwoHundredCamerasIsReadAndWrittenBackWhole) {
+    json object = FullTaskObject();
+    json links = json::array();
+    for (int i = 0; i < 200; ++i)
+        links.push_back({{"camera_id", i + 1},
+                         {"camera_name", "Cam " + std::to_string(i)},
+                         {"camera_ip", "10.0.1." + std::to_string(i)},
+                         {"lightmask", i},
+                         {"audiomask", 4294967295u - i}});
+    object["link_audio_light"] = links;
+    device.Queue("get.facetask.query", ListReply(1, json::array({object})));
+    FaceTaskList list;
+    ASSERT_EQ(RZCGIGetFaceTask(handle, 4, &list), 0);
+    ASSERT_EQ(list.tasks.size(), 1u);
+    const std::vector<LinkAudioLight>& read = list.tasks[0].link_audio_light;
+    ASSERT_EQ(read.size(), 200u);
+    for (uint32_t i = 0; i < 200; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(read[i].camera_id, i + 1);
+        EXPECT_EQ(read[i].camera_name, "Cam " + std::to_string(i));
+        EXPECT_EQ(read[i].camera_ip, "10.0.1." + std::to_string(i));
+        EXPECT_EQ(read[i].lightmask, i);
+        EXPECT_EQ(read[i].audiomask, 4294967295u - i);
+    }
+
+    device.Queue("set.facetask.modify", fake::JsonReply(0));
+    ASSERT_EQ(RZCGIModifyFaceTask(handle, 4, &list.tasks[0]), 0);
+    EXPECT_EQ(SentContent()["task"], object);
+    EXPECT_EQ(SentContent()["task"]["link_audio_light"].size(), 200u);
 }
 
 TEST_F(FaceTasks, EveryRequestWaitsFiveSeconds) {

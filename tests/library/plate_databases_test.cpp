@@ -310,6 +310,28 @@ TEST_F(PlateDatabases, SearchHandsOverNoMoreThanTheBound) {
     EXPECT_EQ(std::string(plates[RZCGI_PLATE_SEARCH - 1]), "P" + std::to_string(RZCGI_PLATE_SEARCH - 1));
 }
 
+// A database of 150,000 plates, more than a large device holds, is searched
+// whole and added back whole.
+TEST_F(PlateDatabases, ALargeDatabaseIsSearchedAndSentBackWhole) {
+    constexpr int kPlates = 150000;
+    std::string elements, sent;
+    for (int i = 0; i < kPlates; ++i) {
+        elements += "<lp>P" + std::to_string(i) + "</lp>";
+        sent += "<lprinfo><text>P" + std::to_string(i) + "</text></lprinfo>";
+    }
+    device.Queue("get.smart.lpr", SearchReply(std::to_string(kPlates), elements));
+    ASSERT_EQ(Search(1, ""), 0);
+    ASSERT_EQ(count, static_cast<uint32_t>(kPlates));
+    for (int i = 0; i < kPlates; ++i) ASSERT_EQ(std::string(plates[i]), "P" + std::to_string(i)) << i;
+
+    device.ClearLog();
+    device.Queue("set.smart.lpr.add", XmlReply(0, ""));
+    ASSERT_EQ(RZCGIConfigLicencePlateDatabaseLPAdd(handle, 1, plates, static_cast<int32_t>(count)), 0);
+    ASSERT_EQ(device.Count(), 1u);
+    EXPECT_EQ(Body(0), XmlRequest("set.smart.lpr.add",
+                                  "<content><lpr><dbid>2</dbid><lprlist>" + sent + "</lprlist></lpr></content>"));
+}
+
 TEST_F(PlateDatabases, SearchCutsLongPlatesTo31Characters) {
     const std::string plate40(40, 'P');
     device.Queue("get.smart.lpr", SearchReply("2", "<lp>" + plate40 + "</lp><lp>" + std::string(31, 'Q') + "</lp>"));

@@ -12,9 +12,10 @@
 
 // Entries of AlarmOutList: a reply with more fills the first ones.
 #define RZCGI_ALARM_OUT_MAX 64
-// Outputs RZCGIGetAllAlarmStatus appends at most: a reply with more gives
-// the first ones.
-#define RZCGI_ALARM_STATUS_MAX 64
+// Outputs RZCGIGetAllAlarmStatus appends at most, far more than a channel
+// of a device drives: a reply with more gives the first ones, and a list of
+// exactly this many may have been cut.
+#define RZCGI_ALARM_STATUS_MAX 1024
 
 // One alarm output. Reply texts longer than a field are cut to its width
 // less one; every text ends with a terminator.

@@ -23,8 +23,9 @@ struct CloudAccount {
     uint32_t deleteMark;   // set to non-zero by the caller to unbind the account; never read
 };
 
-// Most accounts one list gives: the first RZCGI_CLOUD_ACCOUNTS_MAX "Account"
-// elements are read, the rest are ignored.
+// Most accounts one list gives, far more than a device is bound to: the
+// first RZCGI_CLOUD_ACCOUNTS_MAX "Account" elements are read, the rest are
+// ignored, so a count of exactly this many may have been cut.
 #define RZCGI_CLOUD_ACCOUNTS_MAX 1024u
 
 // Lists the bound accounts (15 s time-out) into a zeroed array the library
@@ -39,9 +40,10 @@ struct CloudAccount {
 // null for the latter).
 RZCGI_API int RZCGIConfigGetCloudAccount(RZCGIHandle handle, CloudAccount** accounts, uint32_t* count);
 // Unbinds the entries of accounts (count entries) whose deleteMark is not 0,
-// sending their id, type and chnNo (30 s time-out). A request goes out also
-// when no entry is marked. -1 for a null array (nothing sent); a count of 0
-// gives 0 without a request.
+// sending their id, type and chnNo (30 s time-out): every marked entry,
+// however many (RZCGI_CLOUD_ACCOUNTS_MAX bounds reading only). A request
+// goes out also when no entry is marked. -1 for a null array (nothing
+// sent); a count of 0 gives 0 without a request.
 RZCGI_API int RZCGIConfigUnbindCloudAccount(RZCGIHandle handle, CloudAccount* accounts, uint32_t count);
 // Releases an array from RZCGIConfigGetCloudAccount; a null array does
 // nothing. Always 0, but -5 for a null handle, and the array is then not

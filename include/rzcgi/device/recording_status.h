@@ -51,8 +51,10 @@ struct RecordStatusInfo {
     int32_t redundancy;  // redundant recording
 };
 
-// Most entries one status read gives: a reply with more children under
-// "content" fills the first RZCGI_RECORD_STATUS_MAX and the rest are ignored.
+// Most entries one status read gives, far more than the one entry per
+// channel (1 to 128) a recorder reports: a reply with more children under
+// "content" fills the first RZCGI_RECORD_STATUS_MAX and the rest are
+// ignored, so a count of exactly this many may have been cut.
 #define RZCGI_RECORD_STATUS_MAX 1024
 
 // Every channel's recording status (RZCGIGetRecordStatus).

@@ -51,8 +51,11 @@ RZCGI_API int RZCGIConfigGetSystemLogin(RZCGIHandle handle, LoginLockInfo* lock)
 // and unlockTime (the local time just before the request plus the delay);
 // an empty one leaves both untouched. -4 for a null record (nothing sent).
 RZCGI_API int RZCGIGetSecureAbility(RZCGIHandle handle, SecureAbility* ability);
-// Children of "authoritylist" one rights read looks at: the rest are ignored.
-#define RZCGI_USER_RIGHTS_MAX 1024u
+// Children of "authoritylist" one rights read looks at: the rest are
+// ignored. Far more than a device lists, rights of each of its 128 channels
+// included, so that the map holds every right the device names; a cut could
+// not show in the map, which has no count.
+#define RZCGI_USER_RIGHTS_MAX 65536u
 
 // Reads the rights of user ("get.user.info") into rights: each entry of the
 // reply's "authoritylist" (its first RZCGI_USER_RIGHTS_MAX children) with a

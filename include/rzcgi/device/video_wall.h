@@ -14,11 +14,11 @@
 
 // ---- Video wall and decoder outputs -----------------------------------------
 
-#define RZCGI_WALL_WINDOW_CHANNELS 16      // channels of one WallWindowOutput
-#define RZCGI_WALL_WINDOW_OUTPUTS_MAX 256  // outputs one RZCGIGetWallWindowConfig delivers at most
-#define RZCGI_WALL_OUTPUTS 16              // outputs of a DeviceOutputList
-#define RZCGI_WALL_RESOLUTIONS 16          // supported resolutions of one WallOutputInfo
-#define RZCGI_WALL_CELLS 100               // cells of a WallConfig
+#define RZCGI_WALL_WINDOW_CHANNELS 16        // channels of one WallWindowOutput
+#define RZCGI_WALL_WINDOW_OUTPUTS_MAX 1024   // outputs one RZCGIGetWallWindowConfig delivers at most
+#define RZCGI_WALL_OUTPUTS 16                // outputs of a DeviceOutputList
+#define RZCGI_WALL_RESOLUTIONS 16            // supported resolutions of one WallOutputInfo
+#define RZCGI_WALL_CELLS 100                 // cells of a WallConfig
 
 // The channel one window decodes.
 struct WallWindowChannel {
@@ -99,12 +99,13 @@ struct WallBindDevice {
 // Reads every output with its windows into a new array: list->entries
 // (malloc'd; the caller releases it with free()) holds list->count outputs.
 // The walk stops at the first output without a "channel" list, which is not
-// delivered, and after RZCGI_WALL_WINDOW_OUTPUTS_MAX outputs: later ones are
-// ignored. -4 for a null list (nothing sent); on a failure of the request or
-// the reply the list is untouched (-1 for a reply without "content" or
-// "output_list"); when the array cannot be allocated, -1 with count 0 and
-// entries null. An array the list held before is never released by the
-// library.
+// delivered, and after RZCGI_WALL_WINDOW_OUTPUTS_MAX outputs, far more than a
+// decoder drives: later ones are ignored, and a count of exactly that many
+// may have been cut. -4 for a null list (nothing sent); on a failure of the
+// request or the reply the list is untouched (-1 for a reply without
+// "content" or "output_list"); when the array cannot be allocated, -1 with
+// count 0 and entries null. An array the list held before is never released
+// by the library.
 RZCGI_API int RZCGIGetWallWindowConfig(RZCGIHandle handle, WallWindowList* list);
 // Sets the preview mode of a wall.
 RZCGI_API int RZCGISetPreviewMode(RZCGIHandle handle, uint32_t wallid, uint32_t mode);

@@ -12,7 +12,9 @@
 
 // ---- Face databases ---------------------------------------------------------------
 
-// Databases RZCGIGetFaceList reads; the entries of a reply after them are not read.
+// Databases RZCGIGetFaceList reads, far more than a device keeps; the
+// entries of a reply after them are not read, and a list of exactly this
+// many may have been cut.
 #define RZCGI_FACE_DBS 1024
 
 // One face database.

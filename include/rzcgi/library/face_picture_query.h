@@ -20,8 +20,11 @@
 // ---- Face pictures ----------------------------------------------------------
 
 // Pictures one reply adds to a page (RZCGIQueryPictureByHandle) or to the
-// pictures fetched by number (RZCGIQureyPictureById); the elements after
-// them are not read.
+// pictures fetched by number (RZCGIQureyPictureById), and so the largest
+// page limit and the most numbers one call asks for: a larger limit or more
+// numbers are refused with -4 before anything is sent. A reply holding more
+// elements than that, more than it was asked for, has the later ones left
+// unread.
 #define RZCGI_FACE_PICTURES 10000
 
 // One face picture with its person's data. Read from a page's picture
@@ -67,7 +70,7 @@ struct FacePicQuery {
 struct FacePicPageRequest {
     std::string handleid;  // the query handle (must not be empty)
     int32_t offset = 0;    // first hit of the page
-    int32_t limit = 0;     // hits per page
+    int32_t limit = 0;     // hits per page, at most RZCGI_FACE_PICTURES
     int32_t withpic = 0;   // 1 asks for the pictures, anything else for the data only
 };
 
@@ -86,13 +89,17 @@ RZCGI_API int RZCGIGetHandleForPictureQuery(RZCGIHandle handle, FacePicQuery* qu
 // Reads one page of an open query ("get.facepicv2.querymsg", 15000 ms):
 // sets page->totalnum when the reply has it and appends the page's pictures
 // (the first RZCGI_FACE_PICTURES of the reply) to page->pictures (not
-// emptied first), with their picture bytes when the device sends them. -4 for a null request or page or an empty handle
-// (nothing sent); -1 when the reply has no "content". On a failure the page
-// is left as it was.
+// emptied first), with their picture bytes when the device sends them. A
+// page of request->limit pictures is read whole, so paging by offset +=
+// limit skips none. -4 for a null request or page, an empty handle or a
+// limit above RZCGI_FACE_PICTURES (nothing sent); -1 when the reply has no
+// "content". On a failure the page is left as it was.
 RZCGI_API int RZCGIQueryPictureByHandle(RZCGIHandle handle, const FacePicPageRequest* request,
                                         FacePicPage* page);
 // Fetches the pictures ids ("get.facepicv2.queryData") into out (the first
 // RZCGI_FACE_PICTURES of the reply), which is emptied before the request is
-// sent (free its pictures beforehand) and stays empty on a failure. -4 for an empty ids or a null out (nothing sent,
-// out unchanged); -1 when the reply has no "piclist".
+// sent (free its pictures beforehand) and stays empty on a failure. -4 for
+// an empty ids, more than RZCGI_FACE_PICTURES ids or a null out (nothing
+// sent, out unchanged): ask for more pictures in several calls. -1 when the
+// reply has no "piclist".
 RZCGI_API int RZCGIQureyPictureById(RZCGIHandle handle, std::vector<int32_t> ids, std::vector<FacePicData>* out);

@@ -25,11 +25,14 @@
 #define RZCGI_FACE_TASK_PERIODS 6
 // PTZ actions of a task's alarm linkage.
 #define RZCGI_FACE_TASK_PTZ 16
-// Tasks RZCGIGetFaceTask reads from one reply; the elements after them are
-// not read (FaceTaskList::count still gives the device's number).
+// Tasks RZCGIGetFaceTask reads from one reply, far more than a channel of a
+// device holds; the elements after them are not read. A cut shows:
+// FaceTaskList::count keeps the device's number, above the tasks appended.
 #define RZCGI_FACE_TASKS 256
-// Linked cameras read into one task; the elements after them are not read.
-#define RZCGI_FACE_TASK_LINKS 128
+// Linked cameras read into one task, far more than a device has channels
+// (1 to 128); the elements after them are not read. A task whose
+// link_audio_light holds exactly this many may have been cut.
+#define RZCGI_FACE_TASK_LINKS 1024
 
 // One period of a task's week schedule; sent as "H:M:S" texts.
 struct FaceTaskSlot {
@@ -124,16 +127,22 @@ struct FaceTaskList {
 RZCGI_API int RZCGIGetFaceTask(RZCGIHandle handle, int32_t channel, FaceTaskList* list);
 // Adds a task to channel ("set.facetask.add") from its name, description,
 // switch, threshold, match mode and database mask (the schedule, linkage
-// and cameras are set with RZCGIModifyFaceTask). On success task->id is set
-// to the number the device assigned; no other field changes. -4 for a null
-// task; -1, with nothing sent, when the name or description is not valid
-// UTF-8; -1 when the reply's "content" lacks "taskid"; -8 when the reply
-// has no "content"; the JSON parser's code when the reply is no JSON.
+// and cameras are set with RZCGIModifyFaceTask: no camera of
+// link_audio_light is sent here, so RZCGI_FACE_TASK_LINKS plays no part
+// when adding). On success task->id is set to the number the device
+// assigned; no other field changes. -4 for a null task; -1, with nothing
+// sent, when the name or description is not valid UTF-8; -1 when the
+// reply's "content" lacks "taskid"; -8 when the reply has no "content"; the
+// JSON parser's code when the reply is no JSON.
 RZCGI_API int RZCGIAddFaceTask(RZCGIHandle handle, int32_t channel, FaceTask* task);
 // Replaces the task task->id of channel with the whole record
 // ("set.facetask.modify"): all 42 periods, the linkage with all 16 PTZ
-// actions and the linked cameras. The record is not changed. -4 for a null
-// task; -1, with nothing sent, when a text is not valid UTF-8.
+// actions and every camera of link_audio_light, however many. A read keeps
+// up to RZCGI_FACE_TASK_LINKS cameras a task, far more than a device links,
+// so a task read and sent back unchanged is sent whole; only a task read
+// with exactly that many may have been cut, and sending it back would leave
+// the device those alone. The record is not changed. -4 for a null task;
+// -1, with nothing sent, when a text is not valid UTF-8.
 RZCGI_API int RZCGIModifyFaceTask(RZCGIHandle handle, int32_t channel, const FaceTask* task);
 // The same operation under its plain name.
 RZCGI_API int ModifyFaceTask(RZCGIHandle handle, int32_t channel, const FaceTask* task);

@@ -15,9 +15,10 @@
 #define RZCGI_PLATE_DBS 8
 // Width of one plate text field, terminator included.
 #define RZCGI_PLATE_TEXT 32
-// Plates one search hands over; the plate elements of a reply after them
-// are not read.
-#define RZCGI_PLATE_SEARCH 100000
+// Plates one search hands over (32 MB at most), far more than a device's
+// databases hold; the plate elements of a reply after them are not read. A
+// search whose *count is exactly this many may have been cut.
+#define RZCGI_PLATE_SEARCH 1000000
 
 // One plate text (NUL-terminated within its 32 characters).
 typedef char PlateText[RZCGI_PLATE_TEXT];
@@ -60,8 +61,10 @@ RZCGI_API int RZCGIConfigLicencePlateDatabaseModify(RZCGIHandle handle, int32_t 
 RZCGI_API int RZCGIConfigLicencePlateDatabaseLPSearch(RZCGIHandle handle, int32_t index, const char* filter,
                                                      PlateText** plates, uint32_t* count);
 // Adds the count plates of plates (each field read at most to its 32
-// characters, sent escaped) to the database of index 0 to 7. A count below
-// 1 sends nothing and gives 0. -4 for another index or a null plates.
+// characters, sent escaped) to the database of index 0 to 7: all of them,
+// however many (RZCGI_PLATE_SEARCH bounds reading only, so the plates of a
+// search are sent back whole). A count below 1 sends nothing and gives 0.
+// -4 for another index or a null plates.
 RZCGI_API int RZCGIConfigLicencePlateDatabaseLPAdd(RZCGIHandle handle, int32_t index, const PlateText* plates,
                                                   int32_t count);
 // Deletes the count plates of plates from the database of index 0 to 7;
