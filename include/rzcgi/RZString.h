@@ -3,6 +3,7 @@
 // needs nothing exported from the library beyond its functions.
 #pragma once
 
+#include "rzcgi/abi.h"
 #include <cstdarg>
 #include <cstddef>
 #include <cstdio>

@@ -2,6 +2,7 @@
 // the functions that create, delete and query a session.
 #pragma once
 
+#include "rzcgi/abi.h"
 #include <cstdint>
 
 #include "rzcgi/RZString.h"

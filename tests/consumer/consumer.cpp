@@ -1,12 +1,14 @@
 // A program built against the installed package, as an integrator builds
 // one: it calls a few exports and checks their codes and what they filled.
 //
-//   rzcgi_consumer [DEVICE_URL]
+//   rzcgi_consumer [--version X.Y.Z] [DEVICE_URL]
 //
 // Without a device it checks the codes that need none: a null handle, a null
 // URL, and a session on a port nobody listens on. With the URL of the fake
 // device (serving tests/consumer/replies.json) it also reads the stream key
-// over XML and the output volume over JSON. Exits 0 when every check passed.
+// over XML and the output volume over JSON. With --version it checks that
+// the version macros of the headers name that version. Exits 0 when every
+// check passed.
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -82,15 +84,34 @@ void WithDevice(const char* url) {
     Check(RZCGIConfigDelete(handle) == 0, "RZCGIConfigDelete gives 0");
 }
 
+// The version macros, usable in #if, against the version of the package.
+#if !defined(RZCGI_VERSION) || RZCGI_VERSION != RZCGI_VERSION_MAJOR * 10000 + RZCGI_VERSION_MINOR * 100 + RZCGI_VERSION_PATCH
+#error "RZCGI_VERSION is not major * 10000 + minor * 100 + patch"
+#endif
+void Version(const char* expected) {
+    char version[64];
+    std::snprintf(version, sizeof version, "%d.%d.%d", RZCGI_VERSION_MAJOR, RZCGI_VERSION_MINOR,
+                  RZCGI_VERSION_PATCH);
+    std::printf("RZCGI_VERSION %d, %s\n", RZCGI_VERSION, version);
+    Check(std::strcmp(version, expected) == 0, "RZCGI_VERSION_MAJOR, _MINOR and _PATCH name the package version");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc > 2) {
-        std::fprintf(stderr, "usage: %s [DEVICE_URL]\n", argv[0]);
+    const char* version = nullptr;
+    int first = 1;
+    if (argc >= 3 && std::strcmp(argv[1], "--version") == 0) {
+        version = argv[2];
+        first = 3;
+    }
+    if (argc - first > 1) {
+        std::fprintf(stderr, "usage: %s [--version X.Y.Z] [DEVICE_URL]\n", argv[0]);
         return 2;
     }
+    if (version) Version(version);
     WithoutDevice();
-    if (argc == 2) WithDevice(argv[1]);
+    if (first < argc) WithDevice(argv[first]);
     std::printf("consumer: %d passed, %d failed\n", g_passed, g_failed);
     return g_failed == 0 ? 0 : 1;
 }
