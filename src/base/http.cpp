@@ -1,6 +1,7 @@
 // One HTTP exchange on a libcurl easy handle.
 #include "RZBase/RZHttp.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
@@ -10,6 +11,7 @@
 
 #include <curl/curl.h>
 
+#include "RZBase/RZUrl.h"
 #include "RZSettings.h"
 #include "base/text.h"
 
@@ -65,6 +67,16 @@ size_t OnBody(char* data, size_t size, size_t count, void* user) {
         if (n > t->maxBody - t->body.size()) {
             t->tooLarge = true;
             return 0;  // aborts the transfer
+        }
+        const size_t need = t->body.size() + n;
+        if (need > t->body.capacity()) {
+            // Room doubles, but never past the largest body accepted (a
+            // string's own growth would double past it): a new string of
+            // exactly that room takes the body over.
+            std::string grown;
+            grown.reserve(std::min(t->maxBody, std::max(need, t->body.capacity() * 2)));
+            grown.append(t->body);
+            t->body.swap(grown);
         }
         t->body.append(data, n);
     } catch (...) {
@@ -162,11 +174,17 @@ int CRZHTTPSocket::Commit(const char* method, const char* url, CRZString& body, 
         return RZ_HTTP_ERR_BASE - CURLE_URL_MALFORMAT;
     }
 
-    // The scheme follows the TLS switch, whatever the URL spells.
-    std::string target = m_useSsl ? "https://" : "http://";
-    const char* sep = std::strstr(url, "://");
-    if (sep && std::memchr(url, '/', static_cast<size_t>(sep - url))) sep = nullptr;  // inside the path
-    target += sep ? sep + 3 : url;
+    // Where the request goes is read by the one URL rule (CRZUrl): the
+    // authority and path as it splits them, the scheme following the TLS
+    // switch, no credentials. Without a host there is nothing to post to
+    // (libcurl would take one out of the path).
+    CRZUrl parsed;
+    parsed = url;
+    if (*parsed.GetHost() == '\0') {
+        body.Empty();
+        return RZ_HTTP_ERR_BASE - CURLE_URL_MALFORMAT;
+    }
+    const std::string target = parsed.GetTarget(m_useSsl);
 
     {
         // Called under the lock, so that clearing the observer never returns
@@ -208,6 +226,10 @@ int CRZHTTPSocket::Commit(const char* method, const char* url, CRZString& body, 
 #else
     curl_easy_setopt(h, CURLOPT_PROTOCOLS, static_cast<long>(CURLPROTO_HTTP | CURLPROTO_HTTPS));
 #endif
+    // The URL is the only configuration: no proxy named in the environment
+    // (http_proxy, https_proxy, all_proxy and their capitals) is ever used.
+    curl_easy_setopt(h, CURLOPT_PROXY, "");
+    curl_easy_setopt(h, CURLOPT_NOPROXY, "*");
     curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 0L);
     // One connection per exchange, closed when it ends; the handle keeps
     // the TLS session, which the next exchange resumes.

@@ -27,9 +27,11 @@ CRZUrl& CRZUrl::operator=(const char* url) {
     m_user.clear();
     Wipe(m_password);
     m_host.clear();
+    m_authority.clear();
     m_path.clear();
     m_target.clear();
     m_port = 0;
+    m_hasUserInfo = false;
     if (!url) return *this;
 
     m_full = url;
@@ -47,6 +49,7 @@ CRZUrl& CRZUrl::operator=(const char* url) {
     const size_t query = rest.find_first_of("?#");
     size_t at = query == 0 ? std::string::npos : rest.rfind('@', query == std::string::npos ? query : query - 1);
     if (at != std::string::npos) {
+        m_hasUserInfo = true;
         std::string userinfo = rest.substr(0, at);
         rest.erase(0, at + 1);
         size_t colon = userinfo.find(':');
@@ -61,24 +64,24 @@ CRZUrl& CRZUrl::operator=(const char* url) {
 
     // The host ends at the path, the query or the fragment.
     size_t slash = rest.find_first_of("/?#");
-    std::string authority = rest.substr(0, slash);
+    m_authority = rest.substr(0, slash);
     if (slash != std::string::npos) m_path = rest.substr(slash);
 
     size_t portSep = std::string::npos;
-    if (!authority.empty() && authority[0] == '[') {
-        size_t close = authority.find(']');
+    if (!m_authority.empty() && m_authority[0] == '[') {
+        size_t close = m_authority.find(']');
         if (close == std::string::npos) {
-            m_host = authority;
+            m_host = m_authority;
         } else {
-            m_host = authority.substr(0, close + 1);
-            if (close + 1 < authority.size() && authority[close + 1] == ':') portSep = close + 1;
+            m_host = m_authority.substr(0, close + 1);
+            if (close + 1 < m_authority.size() && m_authority[close + 1] == ':') portSep = close + 1;
         }
     } else {
-        portSep = authority.find(':');
-        m_host = authority.substr(0, portSep);
+        portSep = m_authority.find(':');
+        m_host = m_authority.substr(0, portSep);
     }
     if (portSep != std::string::npos) {
-        std::string digits = authority.substr(portSep + 1);
+        std::string digits = m_authority.substr(portSep + 1);
         long port = 0;
         bool valid = !digits.empty() && digits.size() <= 5;
         for (char c : digits) {
@@ -95,8 +98,15 @@ CRZUrl& CRZUrl::operator=(const char* url) {
     // The address as written: a port that is no valid number is left for
     // the HTTP client to refuse, never replaced by the scheme's default.
     if (!m_scheme.empty() || sep != std::string::npos) m_target = m_scheme + "://";
-    m_target += authority;
+    m_target += m_authority;
     m_target += m_path;
     Wipe(rest);
     return *this;
+}
+
+std::string CRZUrl::GetTarget(bool tls) const {
+    std::string target = tls ? "https://" : "http://";
+    target += m_authority;
+    target += m_path;
+    return target;
 }

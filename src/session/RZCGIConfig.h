@@ -156,6 +156,15 @@ public:
 #include "device/product_check.inc"
 
 protected:
+    // The device-kind object of a session: the URL as that session parsed
+    // it, its user name, plain password and credential flags; then the
+    // construction's own steps (Open).
+    struct DeviceKindOf {
+        const IRZCGIConfig& session;
+    };
+    explicit IRZCGIConfig(DeviceKindOf origin);
+    // The nonce, the header password and the two creation requests.
+    void Open();
     // Frees m_fileInfoArray (media search).
     void ReleaseFileInfo();
     // Sends a finished request (XML when json is false) with the digest retry.
@@ -180,6 +189,7 @@ protected:
 class IRZCGIOKX : public IRZCGIConfig {
 public:
     explicit IRZCGIOKX(const char* url) : IRZCGIConfig(url) {}
+    explicit IRZCGIOKX(const IRZCGIConfig& session) : IRZCGIConfig(DeviceKindOf{session}) {}
     ~IRZCGIOKX() override = default;
 
     int MediaSearch(FileSearchRequest* request, uint32_t maxCount, tag_RZ_FILE_INFO** files,

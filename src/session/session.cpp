@@ -4,7 +4,6 @@
 
 #include <cstring>
 #include <new>
-#include <string>
 
 #include <openssl/crypto.h>
 
@@ -18,6 +17,24 @@ IRZCGIConfig::IRZCGIConfig(const char* url) {
     m_headerPassword = m_url.GetPassword();
     m_digestPassword = m_url.GetPassword();
     ParseUrlMarkers(url);
+    Open();
+}
+
+// Nothing of the session's URL is parsed again: a text rebuilt from it with
+// the markers added back could read differently (a marker cut from the
+// password, or one left in the path, is found first).
+IRZCGIConfig::IRZCGIConfig(DeviceKindOf origin) {
+    const IRZCGIConfig& session = origin.session;
+    m_url = session.m_url;
+    m_userName = session.m_userName;
+    m_headerPassword = session.m_digestPassword;
+    m_digestPassword = session.m_digestPassword;
+    m_useUsernameToken = session.m_useUsernameToken;
+    m_passwordEncode = session.m_passwordEncode;
+    Open();
+}
+
+void IRZCGIConfig::Open() {
     EncryptHeaderPassword();
     m_fileInfoArray = nullptr;
     m_okxDevice = nullptr;
@@ -72,13 +89,9 @@ int IRZCGIConfig::GetDeviceSpecialInfo(void* arg) {
     if (m_deviceType == 1) {
         delete m_okxDevice;
         m_okxDevice = nullptr;
-        // The device-kind object speaks in the session's credential mode: the
-        // markers cut at creation are handed on to it.
-        std::string url(m_url.GetURLFull());
-        if (m_useUsernameToken == 1) url += "/passwordencryption";
-        if (m_passwordEncode == 1) url += "/pwdencryp";
-        m_okxDevice = new IRZCGIOKX(url.c_str());
-        OPENSSL_cleanse(&url[0], url.size());
+        // The device-kind object speaks to the same URL in the session's
+        // credential mode.
+        m_okxDevice = new IRZCGIOKX(*this);
     }
     return 0;
 }

@@ -2,6 +2,7 @@
 // device's "error" value of an XML reply.
 
 #include <cstring>
+#include <string>
 #include <utility>
 
 #include "session/RZCGIConfig.h"
@@ -15,6 +16,12 @@ bool IsHttps(const CRZUrl& url) {
     return !url.IsEmpty() && strcasecmp(url.GetProtocol(), "https") == 0;
 }
 
+// The local service: credentials given for the host 127.0.0.1 itself (the
+// host as the URL is parsed) in a URL that names "adminapp".
+bool IsLocalService(const CRZUrl& url) {
+    return url.HasUserInfo() && std::strcmp(url.GetHost(), "127.0.0.1") == 0 &&
+           std::strstr(url.GetURLFull(), "adminapp") != nullptr;
+}
 
 }  // namespace
 
@@ -86,11 +93,14 @@ int IRZCGIConfig::BuildXmlChannelRequest(const char* command, int channel, CRZSt
 
 int IRZCGIConfig::Post(const char* method, CRZString* request, uint32_t timeoutMs, bool json) {
     CRZHTTPSocket socket;
-    if (IsHttps(m_url)) socket.SetUseSsl(true);
+    const bool tls = IsHttps(m_url);
+    if (tls) socket.SetUseSsl(true);
     if (json) socket.GetRequest().SetContentType("application/json; charset=\"UTF-8\"");
+    // Host, port and path as the session's URL was parsed, nothing read again.
+    const std::string target = m_url.GetTarget(tls);
 
     CRZString work(*request);
-    int status = socket.Commit(method, m_url.GetURL(), work, timeoutMs);
+    int status = socket.Commit(method, target.c_str(), work, timeoutMs);
 
     if (m_useHttpAuth == 1 && status == 401) {
         work = *request;
@@ -98,8 +108,7 @@ int IRZCGIConfig::Post(const char* method, CRZString* request, uint32_t timeoutM
         // Only a Digest challenge can be answered; anything else counts as none.
         if (!challenge || m_authen.ParseRespDigest(challenge) != 0) return RZCGI_ERR_FAILED;
 
-        const char* full = m_url.GetURLFull();
-        if (std::strstr(full, "@127.0.0.1") && std::strstr(full, "adminapp")) {
+        if (IsLocalService(m_url)) {
             // The local service: the user name is the password encrypted under
             // the digest of the stream key, the password is the stream key.
             unsigned char key[32];
@@ -115,8 +124,8 @@ int IRZCGIConfig::Post(const char* method, CRZString* request, uint32_t timeoutM
         CRZString line("Authorization: ");
         line.AppendText(answer.str());
         socket.GetRequest().SetAuthen(line.c_str());
-        if (IsHttps(m_url)) socket.SetUseSsl(true);
-        status = socket.Commit(method, m_url.GetURL(), work, timeoutMs);
+        if (tls) socket.SetUseSsl(true);
+        status = socket.Commit(method, target.c_str(), work, timeoutMs);
     }
 
     *request = std::move(work);

@@ -1,10 +1,13 @@
 // CRZHTTPSocket against a small scripted server on 127.0.0.1, and the
 // challenge selection of CRZHTTPCommand.
 #include <arpa/inet.h>
+#include <malloc.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstring>
 #include <vector>
@@ -16,6 +19,7 @@
 
 #include "RZBase/RZHttp.h"
 #include "RZSettings.h"
+#include "fake/compressed.h"
 #include "fake/device_session.h"
 #include "fake/fake_device.h"
 #include "rzcgi/device/product_check.h"
@@ -231,14 +235,76 @@ TEST(Http, SilentServerTimesOut) {
 }
 
 TEST(Http, OtherSchemesAreNotFetched) {
-    // with TLS off every URL goes out as http; an unreachable target fails
-    // as a connection, never reads a local file
+    // with TLS off every URL goes out as http; a file URL names no host and
+    // is refused, never reads a local file
     CRZHTTPSocket socket;
     CRZString body;
     int status = socket.Commit("POST", "file:///etc/passwd", body, 500);
-    EXPECT_LT(status, RZ_HTTP_ERR_BASE);
+    EXPECT_EQ(status, RZ_HTTP_ERR_BASE - CURLE_URL_MALFORMAT);
     EXPECT_TRUE(body.IsEmpty());
     EXPECT_EQ(socket.Commit("POST", nullptr, body, 500), RZ_HTTP_ERR_BASE - CURLE_URL_MALFORMAT);
+}
+
+// ---- Where a request goes ------------------------------------------------------
+
+// The URL is read as CRZUrl reads it: the host and port end at the first
+// '/', '?' or '#', a scheme counts only before them, and another device's
+// address after them is query or fragment text, never where the request goes.
+TEST(Http, TheRequestGoesToTheHostTheUrlParserReads) {
+    fake::FakeDevice device, other;
+    device.Fallback(fake::Reply{200, {}, "ok"});
+    other.Fallback(fake::Reply{200, {}, "the wrong device"});
+    const std::string at = "127.0.0.1:" + std::to_string(device.Port());
+    const std::string elsewhere = "127.0.0.1:" + std::to_string(other.Port()) + "/kmrcgi";
+    struct Case {
+        std::string url, target, observed;
+    } cases[] = {
+        {at + "?x=http://" + elsewhere, "/?x=http://" + elsewhere, "http://" + at + "?x=http://" + elsewhere},
+        {at + "#x=http://" + elsewhere, "/", "http://" + at + "#x=http://" + elsewhere},
+        {at + "?cb=https://" + elsewhere, "/?cb=https://" + elsewhere, "http://" + at + "?cb=https://" + elsewhere},
+        {"admin:SecretPw@" + at + "?x=http://" + elsewhere, "/?x=http://" + elsewhere,
+         "http://" + at + "?x=http://" + elsewhere},
+        {"http://" + at + "/kmrcgi?x=http://" + elsewhere, "/kmrcgi?x=http://" + elsewhere,
+         "http://" + at + "/kmrcgi?x=http://" + elsewhere},
+        {"HTTPS://admin:SecretPw@" + at + "/kmrcgi#cb=https://" + elsewhere, "/kmrcgi",
+         "http://" + at + "/kmrcgi#cb=https://" + elsewhere},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.url);
+        device.ClearLog();
+        Seen seen;
+        RZHTTPSetObserver(Observe, &seen);
+        CRZHTTPSocket socket;
+        CRZString body("request");
+        const int rc = socket.Commit("POST", c.url.c_str(), body, 2000);
+        RZHTTPSetObserver(nullptr, nullptr);
+        EXPECT_EQ(rc, 200);
+        EXPECT_EQ(body.str(), "ok");
+        EXPECT_EQ(seen.url, c.observed);
+        ASSERT_EQ(device.Count(), 1u);
+        const fake::Request request = device.Last();
+        EXPECT_EQ(request.target, c.target);
+        EXPECT_EQ(request.body, "request");
+        EXPECT_FALSE(request.HasHeader("Authorization"));  // the URL's credentials never go out
+    }
+    EXPECT_NO_REQUEST(other);
+}
+
+// Without a host there is nothing to post to: the HTTP client is never left
+// to find one in the path.
+TEST(Http, AUrlWithoutAHostIsRefused) {
+    fake::FakeDevice device;
+    device.Fallback(fake::Reply{200, {}, "ok"});
+    const std::string port = std::to_string(device.Port());
+    for (const std::string& url : {"http:///127.0.0.1:" + port + "/kmrcgi", "admin:pw@/127.0.0.1:" + port + "/kmrcgi",
+                                  "http://:" + port + "/kmrcgi", std::string()}) {
+        SCOPED_TRACE(url);
+        CRZHTTPSocket socket;
+        CRZString body("request");
+        EXPECT_EQ(socket.Commit("POST", url.c_str(), body, 2000), RZ_HTTP_ERR_BASE - CURLE_URL_MALFORMAT);
+        EXPECT_TRUE(body.IsEmpty());
+    }
+    EXPECT_NO_REQUEST(device);
 }
 
 TEST(HttpCommand, ChallengeSelection) {
@@ -333,9 +399,178 @@ TEST(Http, ReplyOverTheLargestAcceptedFailsWithNothingKept) {
     EXPECT_EQ(RZ_HTTP_ERR_REPLY_TOO_LARGE, -1063);
 }
 
+// The bytes held in malloc'd blocks (mallinfo2), sampled every millisecond
+// while it lives: Peak() is the most seen above the level at its start. A
+// sanitizer's own allocator shows nothing here.
+class HeldBytes {
+public:
+    HeldBytes() : m_start(Now()), m_peak(m_start) {
+        m_thread = std::thread([this] {
+            while (!m_stop) {
+                m_peak = std::max(m_peak.load(), Now());
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+        });
+    }
+    ~HeldBytes() { Stop(); }
+    size_t Peak() {
+        Stop();
+        return m_peak > m_start ? m_peak - m_start : 0;
+    }
+
+private:
+    static size_t Now() {
+        const struct mallinfo2 info = mallinfo2();
+        return info.uordblks + info.hblkhd;
+    }
+    void Stop() {
+        m_stop = true;
+        if (m_thread.joinable()) m_thread.join();
+    }
+    const size_t m_start;
+    std::atomic<size_t> m_peak;
+    std::atomic<bool> m_stop{false};
+    std::thread m_thread;
+};
+
+constexpr size_t kMiB = size_t{1} << 20;
+
+std::string ChunkedBody(const std::string& body) {
+    char size[32];
+    std::snprintf(size, sizeof size, "%zx", body.size());
+    return std::string(size) + "\r\n" + body + "\r\n0\r\n\r\n";
+}
+
+// A body that expands far past the limit: the limit counts the bytes as
+// decoded from the transfer encoding, the transfer ends at the limit, and
+// no more than about the limit is ever held. A content encoding is not
+// decoded (none is asked for): such a body arrives as sent.
+TEST(Http, ACompressedReplyCountsItsDecodedBytes) {
+    ASSERT_EQ(RZHTTPSetMaxReplyBytes(0), size_t{64} * kMiB);  // the build setting
+    const uint64_t gib = uint64_t{1} << 30;
+    const std::string gzip = fake::CompressedZeros(gib, true), zlib = fake::CompressedZeros(gib, false);
+    ASSERT_LT(gzip.size(), 2 * kMiB);
+    struct Case {
+        const char* name;
+        std::string raw;
+    } cases[] = {
+        {"gzip to the close", "HTTP/1.1 200 OK\r\nTransfer-Encoding: gzip\r\nConnection: close\r\n\r\n" + gzip},
+        {"gzip, chunked", "HTTP/1.1 200 OK\r\nTransfer-Encoding: gzip, chunked\r\n\r\n" + ChunkedBody(gzip)},
+        {"deflate to the close", "HTTP/1.1 200 OK\r\nTransfer-Encoding: deflate\r\nConnection: close\r\n\r\n" + zlib},
+        {"an error page in gzip", "HTTP/1.1 500 Oops\r\nTransfer-Encoding: gzip\r\nConnection: close\r\n\r\n" + gzip},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fake::FakeDevice device;
+        fake::Reply reply;
+        reply.raw = c.raw;
+        device.Fallback(reply);
+        CRZHTTPSocket socket;
+        CRZString body("request");
+        HeldBytes held;
+        EXPECT_EQ(socket.Commit("POST", ("127.0.0.1:" + std::to_string(device.Port())).c_str(), body, 10000),
+                  RZ_HTTP_ERR_REPLY_TOO_LARGE);
+        EXPECT_LT(held.Peak(), 2 * 64 * kMiB + 16 * kMiB);
+        EXPECT_TRUE(body.IsEmpty());
+    }
+
+    fake::FakeDevice device;
+    fake::Reply reply;
+    reply.raw = Response("HTTP/1.1 200 OK\r\nContent-Encoding: gzip\r\n", gzip);
+    device.Fallback(reply);
+    CRZHTTPSocket socket;
+    CRZString body("request");
+    EXPECT_EQ(socket.Commit("POST", ("127.0.0.1:" + std::to_string(device.Port())).c_str(), body, 10000), 200);
+    EXPECT_TRUE(body.str() == gzip) << "a body of " << body.Length() << " bytes";
+}
+
+// The room reserved from an announced Content-Length is at most 1 MiB, and
+// the room held for a body never grows past the limit; a length above the
+// limit is refused on sight, and a length that lies neither lets more in
+// nor makes the library hold more.
+TEST(Http, AnnouncedLengthsAndTheRoomHeldForThem) {
+    // A pattern, so that a body read out of order would show.
+    auto pattern = [](size_t size) {
+        std::string text(size, '\0');
+        for (size_t i = 0; i < size; ++i) text[i] = static_cast<char>('a' + i * 7 % 26);
+        return text;
+    };
+    {
+        const size_t limit = 3 * kMiB + 1;  // more than the 1 MiB reserved up front
+        const ReplyLimit lowered(limit);
+        const std::string whole = pattern(limit);
+        for (const bool announced : {true, false}) {
+            SCOPED_TRACE(announced ? "announced" : "chunked");
+            fake::FakeDevice device;
+            fake::Reply reply;
+            reply.raw = announced ? Response("HTTP/1.1 200 OK\r\n", whole) : Chunked(whole);
+            device.Fallback(reply);
+            CRZHTTPSocket socket;
+            CRZString body("request");
+            EXPECT_EQ(socket.Commit("POST", ("127.0.0.1:" + std::to_string(device.Port())).c_str(), body, 10000),
+                      200);
+            EXPECT_TRUE(body.str() == whole) << "a body of " << body.Length() << " bytes";
+            EXPECT_LE(body.str().capacity(), limit);
+        }
+    }
+    // Each reply is followed by a pause with the connection open: a client
+    // that waited for the announced bytes would end with its time-out.
+    const std::string tail = pattern(100);
+    struct Case {
+        const char* name;
+        std::string raw;
+        int holdMs;
+        int rc;
+        std::string body;
+    } cases[] = {
+        {"2 GiB announced, little sent", "HTTP/1.1 200 OK\r\nContent-Length: 2147483648\r\n\r\n" + tail, 3000,
+         RZ_HTTP_ERR_REPLY_TOO_LARGE, ""},
+        {"one byte over the limit announced", "HTTP/1.1 200 OK\r\nContent-Length: 67108865\r\n\r\n" + tail, 3000,
+         RZ_HTTP_ERR_REPLY_TOO_LARGE, ""},
+        {"60 MiB announced, little sent, then a pause",
+         "HTTP/1.1 200 OK\r\nContent-Length: 62914560\r\n\r\n" + tail, 3000,
+         RZ_HTTP_ERR_BASE - CURLE_OPERATION_TIMEDOUT, ""},
+        {"60 MiB announced, little sent, then the close",
+         "HTTP/1.1 200 OK\r\nContent-Length: 62914560\r\nConnection: close\r\n\r\n" + tail, 0,
+         RZ_HTTP_ERR_BASE - CURLE_PARTIAL_FILE, ""},
+        {"5 bytes announced, more sent",
+         "HTTP/1.1 200 OK\r\nContent-Length: 5\r\n\r\n" + tail + std::string(kMiB, 'x'), 0, 200,
+         tail.substr(0, 5)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fake::FakeDevice device;
+        fake::Reply reply;
+        reply.raw = c.raw;
+        reply.holdMs = c.holdMs;
+        device.Fallback(reply);
+        CRZHTTPSocket socket;
+        CRZString body("request");
+        HeldBytes held;
+        EXPECT_EQ(socket.Commit("POST", ("127.0.0.1:" + std::to_string(device.Port())).c_str(), body, 1500), c.rc);
+        EXPECT_LT(held.Peak(), 8 * kMiB);
+        EXPECT_EQ(body.str(), c.body);
+    }
+}
+
 // Through the readers: an XML and a JSON reply one byte over the largest
 // accepted fail with the transport's code and leave the record as it was.
 using ReplyLimitSession = fake::DeviceSession;
+
+// A reader given a small body that decodes to a GiB: the transport's code,
+// the record as cleared before the request.
+TEST_F(ReplyLimitSession, ACompressedReplyPastTheLimitIsRefused) {
+    fake::Reply reply;
+    reply.raw = "HTTP/1.1 200 OK\r\nTransfer-Encoding: gzip, chunked\r\n\r\n" +
+                ChunkedBody(fake::CompressedZeros(uint64_t{1} << 30, true));
+    device.Queue("get.device.streamkey", reply);
+    StreamKeyInfo key;
+    std::memset(&key, 0x5a, sizeof key);
+    EXPECT_EQ(RZCGIConfigGetKey(handle, &key, 10000), RZ_HTTP_ERR_REPLY_TOO_LARGE);
+    EXPECT_TRUE(fake::AllZero(key));
+    ASSERT_EQ(device.Count(), 1u);
+    EXPECT_EQ(device.Last().body, fake::XmlRequest("get.device.streamkey", "<content></content>"));
+}
 
 TEST_F(ReplyLimitSession, XmlAndJsonReadersRefuseAReplyOverIt) {
     const std::string xml = fake::XmlReply(0, "<key>" + std::string(200, 'k') + "</key><kmw>m</kmw><synctime>1</synctime>");

@@ -1,5 +1,8 @@
 // CRZUrl parsing.
+#include <curl/curl.h>
 #include <gtest/gtest.h>
+
+#include <string>
 
 #include "RZBase/RZUrl.h"
 
@@ -93,4 +96,70 @@ TEST(Url, AssigningItsOwnTextReparses) {
     url = url.GetURLFull() + 11;  // a tail of its own text
     EXPECT_STREQ(url.GetURLFull(), "h:1/x");
     EXPECT_STREQ(url.GetHost(), "h");
+}
+
+// The POST target: the TLS switch's scheme, then the authority and path as
+// parsed, never the credentials. It reads back with the same host, port and
+// path, and libcurl reads the same host and port out of it (or refuses it
+// where the port is no number); a URL without a host has none to read.
+TEST(Url, TargetReadsBackAsParsed) {
+    struct Case {
+        const char* text;
+        const char* target;  // over plain HTTP
+        bool userInfo;
+        const char* port;  // as libcurl reads it: "" none, nullptr refused
+    } cases[] = {
+        {"http://admin:secret@192.168.1.10:8080/kmrcgi", "http://192.168.1.10:8080/kmrcgi", true, "8080"},
+        {"HTTPS://u:p@h:443", "http://h:443", true, "443"},
+        {"admin:SecretPw@127.0.0.1:8000?x=http://127.0.0.1:9000/kmrcgi",
+         "http://127.0.0.1:8000?x=http://127.0.0.1:9000/kmrcgi", true, "8000"},
+        {"127.0.0.1:8000#x=https://127.0.0.1:9000/kmrcgi", "http://127.0.0.1:8000#x=https://127.0.0.1:9000/kmrcgi",
+         false, "8000"},
+        {"127.0.0.1:8000?cb=https://u:p@127.0.0.1:9000/", "http://127.0.0.1:8000?cb=https://u:p@127.0.0.1:9000/", false,
+         "8000"},
+        {"http://u:p@s/w@rd@h:81/kmrcgi#x@y", "http://h:81/kmrcgi#x@y", true, "81"},
+        {"http://@h/x", "http://h/x", true, ""},
+        {"http://u:p@[::1]:8443/kmrcgi", "http://[::1]:8443/kmrcgi", true, "8443"},
+        {"u:p@host", "http://host", true, ""},
+        {"http://h:99999/x", "http://h:99999/x", false, nullptr},
+        {"http:///evil.example/kmrcgi", "http:///evil.example/kmrcgi", false, nullptr},
+        {"", "http://", false, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        CRZUrl url;
+        url = c.text;
+        EXPECT_EQ(url.HasUserInfo(), c.userInfo);
+        EXPECT_EQ(url.GetTarget(false), c.target);
+        EXPECT_EQ(url.GetTarget(true), "https" + std::string(c.target + 4));
+        if (!*url.GetHost()) continue;  // the HTTP client refuses it: nothing to read back
+
+        CRZUrl back;
+        back = url.GetTarget(true).c_str();
+        EXPECT_FALSE(back.HasUserInfo());
+        EXPECT_STREQ(back.GetHost(), url.GetHost());
+        EXPECT_EQ(back.GetPort(), url.GetPort());
+        EXPECT_STREQ(back.GetPath(), url.GetPath());
+        EXPECT_EQ(back.GetTarget(true), url.GetTarget(true));
+
+        CURLU* curl = curl_url();
+        ASSERT_NE(curl, nullptr);
+        const CURLUcode rc = curl_url_set(curl, CURLUPART_URL, url.GetTarget(false).c_str(), 0);
+        char* host = nullptr;
+        char* port = nullptr;
+        if (rc == CURLUE_OK) {
+            curl_url_get(curl, CURLUPART_HOST, &host, 0);
+            curl_url_get(curl, CURLUPART_PORT, &port, 0);
+        }
+        if (c.port) {
+            EXPECT_EQ(rc, CURLUE_OK);
+            EXPECT_STREQ(host, url.GetHost());
+            EXPECT_STREQ(port ? port : "", c.port);
+        } else {
+            EXPECT_NE(rc, CURLUE_OK);
+        }
+        curl_free(host);
+        curl_free(port);
+        curl_url_cleanup(curl);
+    }
 }

@@ -256,7 +256,15 @@ struct FakeDevice::Impl {
     Reply Answer(Request& request);
     bool BuiltIn(const std::string& command, Reply* reply) const;
     Reply Unauthorized(bool withChallenge);
+    // Waits ms milliseconds, or less when the device stops: true then.
+    bool Pause(int ms);
 };
+
+bool FakeDevice::Impl::Pause(int ms) {
+    if (ms <= 0) return false;
+    std::unique_lock<std::mutex> lock(mutex);
+    return stopSignal.wait_for(lock, std::chrono::milliseconds(ms), [this] { return stopping; });
+}
 
 bool FakeDevice::Impl::BuiltIn(const std::string& command, Reply* reply) const {
     if (command == "get.device.streamkey") {
@@ -359,13 +367,10 @@ void FakeDevice::Impl::Serve(std::list<Worker>::iterator worker) {
             case ReadResult::Ok: {
                 Reply reply = Answer(request);
                 if (reply.closeWithoutReply) break;
-                if (reply.delayMs > 0) {
-                    std::unique_lock<std::mutex> lock(mutex);
-                    if (stopSignal.wait_for(lock, std::chrono::milliseconds(reply.delayMs), [this] { return stopping; }))
-                        break;
-                }
+                if (Pause(reply.delayMs)) break;
                 // A client that gave up meanwhile just makes this write fail.
-                replied = connection.WriteAll(ResponseText(reply));
+                replied = connection.WriteAll(reply.raw.empty() ? ResponseText(reply) : reply.raw);
+                if (replied) Pause(reply.holdMs);
                 break;
             }
             case ReadResult::Bad:

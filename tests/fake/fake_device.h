@@ -38,6 +38,11 @@ struct Reply {
     std::string body;
     int delayMs = 0;                 // wait before answering
     bool closeWithoutReply = false;  // read the request, then close the connection
+    // When not empty, the whole response as sent (status line, headers of
+    // its own framing and encoding, body), instead of status, headers and
+    // body above.
+    std::string raw{};
+    int holdMs = 0;  // after answering, keep the connection open this long
 };
 
 // XML reply envelope of a device:

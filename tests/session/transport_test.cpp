@@ -558,6 +558,37 @@ TEST(Digest, OrdinaryCredentialsForAnotherHost) {
     EXPECT_EQ(device.DigestAccepted(), 1);
 }
 
+// "@127.0.0.1" in the text but another host: in the password, the query or
+// the fragment. The local-service credentials (the password encrypted under
+// the device's own stream key) go only to the host 127.0.0.1 itself.
+TEST(Digest, LocalServiceOnlyForTheHostItself) {
+    FakeDevice device;
+    device.SetStreamKey("streamkey-1");
+    const std::string at = "localhost:" + std::to_string(device.Port());
+    struct Case {
+        std::string url, password;
+    } cases[] = {
+        {"http://adminapp:x@127.0.0.1@" + at + "/kmrcgi", "x@127.0.0.1"},
+        {"http://adminapp:pw@" + at + "/kmrcgi?from=@127.0.0.1", "pw"},
+        {"adminapp:pw@" + at + "/kmrcgi#@127.0.0.1", "pw"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.url);
+        DigestOptions options;
+        options.mode = DigestMode::Challenge;
+        options.user = "adminapp";
+        options.password = c.password;
+        device.SetDigest(options);
+        auto session = Open(device, c.url);
+        EXPECT_EQ(session->CommandXml("get.x", CRZString("<content></content>")), 0);
+        auto requests = device.Requests();
+        ASSERT_EQ(requests.size(), 2u);
+        EXPECT_NE(requests[1].Header("Authorization").find("username=\"adminapp\""), std::string::npos)
+            << requests[1].Header("Authorization");
+    }
+    EXPECT_EQ(device.DigestAccepted(), 3);
+}
+
 // ---- Reply errors ----------------------------------------------------------------
 
 TEST(ReplyErrors, Xml) {

@@ -45,14 +45,19 @@ protected:
 
 class CRZHTTPSocket : public CRZSocketTCP {
 public:
-    // Sends method to url (its scheme replaced by "https" when TLS is on,
-    // else "http") with body, waiting at most timeoutMs (0: 5000 ms).
-    // Returns the HTTP status, or RZ_HTTP_ERR_BASE - CURLcode. The reply
-    // body replaces body (emptied on a client failure). A body larger than
-    // the largest accepted reply ends the transfer at that point with
-    // RZ_HTTP_ERR_REPLY_TOO_LARGE, nothing of it kept. May run again.
-    // TLS verifies the peer and its host name against the system's trust
-    // store, or SSL_CERT_FILE / SSL_CERT_DIR when set.
+    // Sends method to url with body, waiting at most timeoutMs (0: 5000 ms).
+    // The url is read as CRZUrl reads it: the request goes to its host and
+    // port with its path, the scheme "https" when TLS is on, else "http",
+    // never with the credentials; a url without a host is refused
+    // (RZ_HTTP_ERR_BASE - CURLE_URL_MALFORMAT). No proxy is used, whatever
+    // the environment names. Returns the HTTP status, or RZ_HTTP_ERR_BASE -
+    // CURLcode. The reply body replaces body (emptied on a client failure).
+    // A body (as decoded from its transfer encoding) larger than the largest
+    // accepted reply ends the transfer at that point with
+    // RZ_HTTP_ERR_REPLY_TOO_LARGE, nothing of it kept; no more room than
+    // that is ever held for it. May run again. TLS verifies the peer and its
+    // host name against the system's trust store, or SSL_CERT_FILE /
+    // SSL_CERT_DIR when set.
     int Commit(const char* method, const char* url, CRZString& body, unsigned timeoutMs);
     CRZHTTPCommand& GetRequest() { return m_request; }
     CRZHTTPCommand& GetResponse() { return m_response; }
