@@ -14,7 +14,11 @@
 //   5. scaling: the same kind of reply at N and 10N elements (a JSON array
 //      of objects, a JSON record padded with members nobody reads, an XML
 //      list), the ratio of the times (linear reading gives about 10) and
-//      the peak memory at 10N.
+//      the peak memory at 10N;
+//   6. the same for replies of tiny repeated XML elements (a linkage whose
+//      PTZ list holds a million elements, a week of timed tasks given over
+//      and over), beside pugixml's own document of the same bytes, and for
+//      JSON setters that read only "error" beside one long value.
 //
 // Both sides open a fresh connection for every POST (the device closes every
 // connection). The library keeps one easy handle for the two POSTs of a
@@ -22,8 +26,8 @@
 // loop runs with a fresh handle per POST and with one handle for both.
 //
 // After the Google Benchmark table it prints the figures as ratios.
-// rzcgi_bench --rss-probe=<media|face|media-pugixml|face-pugixml|scale-K> <port>
-// is the fresh process of figures 4 and 5;
+// rzcgi_bench --rss-probe=<media|face|media-pugixml|face-pugixml|scale-K|pugixml-K-N> <port>
+// is the fresh process of figures 4 to 6;
 // rzcgi_bench --count-instructions=<library|raw|reader|pugixml> <n> runs n
 // of figure 1's HTTP requests or n passes of figure 3's media-search reading,
 // which scripts/bench counts under callgrind.
@@ -53,7 +57,10 @@
 #include "device_process.h"
 #include "rzcgi/device/media_search.h"
 #include "rzcgi/device/product_check.h"
+#include "rzcgi/device/ptz_presets.h"
+#include "rzcgi/device/ptz_timed_tasks.h"
 #include "rzcgi/device/video_wall.h"
+#include "rzcgi/smart/detection.h"
 #include "session/RZCGIConfig.h"
 
 namespace {
@@ -511,9 +518,23 @@ int ScalingCall(RZCGIHandle handle, bench::Scaling kind) {
             uint32_t count = 0;
             return MediaSearchOnce(handle, &count);
         }
+        case bench::Scaling::kXmlPtzList: {
+            auto config = std::make_unique<SmartAlarmConfig>();
+            return RZCGIConfigGetFaceSnapAlarm(handle, 0, config.get());
+        }
+        case bench::Scaling::kXmlTimingTask: {
+            auto config = std::make_unique<PtzTimingTaskConfig>();
+            return RZCGIConfigGetTimingTask(handle, 0, config.get());
+        }
+        case bench::Scaling::kJsonLongString:
+        case bench::Scaling::kJsonLongNumber: return RZCGISetWiperSwitch(handle, 0, 1);
     }
     return -1;
 }
+
+// What ScalingCall gives for the kind's reply: 0, or -900 for the number no
+// JSON parser can hold.
+int ScalingExpected(bench::Scaling kind) { return kind == bench::Scaling::kJsonLongNumber ? -900 : 0; }
 
 // ---- 4: peak memory, in a fresh process ---------------------------------------------
 
@@ -537,6 +558,20 @@ void ResetPeak() {
 // The probe: prints "<rss before> <peak rss>" in kB, or nothing on failure.
 int RssProbe(const std::string& what, int port) {
     std::string url = "http://admin:123456@127.0.0.1:" + std::to_string(port) + "/kmrcgi";
+    if (what.compare(0, 8, "pugixml-") == 0) {
+        // pugixml's own document of a scaling reply ("pugixml-K-N").
+        int kind = 0, n = 0;
+        if (std::sscanf(what.c_str() + 8, "%d-%d", &kind, &n) != 2) return 1;
+        const std::string reply = bench::ScalingReply(static_cast<bench::Scaling>(kind), n);
+        ResetPeak();
+        const long before = StatusKb("VmRSS");
+        {
+            pugi::xml_document doc;
+            if (!doc.load_buffer(reply.data(), reply.size())) return 1;
+            std::printf("%ld %ld\n", before, StatusKb("VmHWM"));
+        }
+        return 0;
+    }
     if (what == "media-pugixml" || what == "face-pugixml") {
         std::vector<std::string> replies =
             what == "face-pugixml" ? std::vector<std::string>{FaceReply()} : MediaReplies();
@@ -556,7 +591,8 @@ int RssProbe(const std::string& what, int port) {
     const long before = StatusKb("VmRSS");
     int rc;
     if (what.compare(0, 6, "scale-") == 0) {
-        rc = ScalingCall(session.handle, static_cast<bench::Scaling>(std::atoi(what.c_str() + 6)));
+        const bench::Scaling kind = static_cast<bench::Scaling>(std::atoi(what.c_str() + 6));
+        rc = ScalingCall(session.handle, kind) == ScalingExpected(kind) ? 0 : 1;
     } else if (what == "media") {
         uint32_t count = 0;
         rc = MediaSearchOnce(session.handle, &count);
@@ -642,7 +678,7 @@ double TimeScaling(bench::Scaling kind) {
         const int rc = ScalingCall(session.handle, kind);
         const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
         g_devices.ClearLogs();
-        if (rc != 0) return -1;
+        if (rc != ScalingExpected(kind)) return -1;
         total += seconds;
         if (best < 0 || seconds < best) best = seconds;
     }
@@ -655,8 +691,46 @@ size_t ScalingRecordsBytes(bench::Scaling kind, int n) {
         case bench::Scaling::kJsonArray: return sizeof(ProductCheckInfo);
         case bench::Scaling::kJsonPadded: return sizeof(WallWindowList) + 4 * sizeof(WallWindowOutput);
         case bench::Scaling::kXmlList: return static_cast<size_t>(n) * sizeof(tag_RZ_FILE_INFO);
+        case bench::Scaling::kXmlPtzList: return sizeof(SmartAlarmConfig);
+        case bench::Scaling::kXmlTimingTask: return sizeof(PtzTimingTaskConfig);
+        case bench::Scaling::kJsonLongString:
+        case bench::Scaling::kJsonLongNumber: return 0;
     }
     return 0;
+}
+
+// A row of the scaling tables: the reply of kind at n and at 10n.
+struct ScalingRow {
+    const char* label;
+    bench::Scaling kind;
+    int n;
+};
+
+// RSS growth in MB of a fresh-process probe, or -1 when it failed.
+double GrowthMb(const Peak& peak) {
+    return peak.peakKb < 0 ? -1 : static_cast<double>(peak.peakKb - peak.beforeKb) * 1024 / 1e6;
+}
+
+// A row measured: the fastest read of its reply at n and at 10n, the sizes
+// of both, and the RSS growth of one read at 10n in a fresh process.
+struct Measured {
+    bool timed = false;  // both reads gave what they should
+    double seconds[2] = {};
+    size_t bytes[2] = {};
+    double growthMb = -1;
+};
+
+Measured Measure(const ScalingRow& row) {
+    Measured m;
+    for (int k = 0; k < 2; ++k) {
+        const int size = row.n * (k ? 10 : 1);
+        m.bytes[k] = bench::ScalingReply(row.kind, size).size();
+        g_devices.SetScaling(row.kind, size);
+        m.seconds[k] = TimeScaling(row.kind);
+    }
+    m.timed = m.seconds[0] > 0 && m.seconds[1] > 0;
+    m.growthMb = GrowthMb(RunProbe("scale-" + std::to_string(static_cast<int>(row.kind))));  // still at 10n
+    return m;
 }
 
 void PrintScaling() {
@@ -665,35 +739,57 @@ void PrintScaling() {
     std::printf("   records = what the read at 10N hands back (goal: peak <= 4 x (reply + records))\n");
     std::printf("  %-44s %8s %9s %10s %9s %10s %8s %11s %9s %18s\n", "", "N", "reply MB", "time ms", "10N reply",
                 "time ms", "ratio", "records MB", "peak MB", "peak/(reply+rec.)");
-    struct Row {
-        const char* label;
-        bench::Scaling kind;
-        int n;
-    };
-    const Row rows[] = {
+    const ScalingRow rows[] = {
         {"JSON array of objects (product check)", bench::Scaling::kJsonArray, 10000},
         {"JSON record padded with members (wall windows)", bench::Scaling::kJsonPadded, 5000},
         {"XML list (media search, one page of records)", bench::Scaling::kXmlList, 2000},
     };
-    for (const Row& row : rows) {
-        double seconds[2];
-        size_t bytes[2];
-        for (int k = 0; k < 2; ++k) {
-            const int n = row.n * (k ? 10 : 1);
-            bytes[k] = bench::ScalingReply(row.kind, n).size();
-            g_devices.SetScaling(row.kind, n);
-            seconds[k] = TimeScaling(row.kind);
-        }
-        const Peak peak = RunProbe("scale-" + std::to_string(static_cast<int>(row.kind)));  // still at 10N
-        const double growth = peak.peakKb < 0 ? -1 : static_cast<double>(peak.peakKb - peak.beforeKb) * 1024 / 1e6;
-        if (seconds[0] <= 0 || seconds[1] <= 0) {
+    for (const ScalingRow& row : rows) {
+        const Measured m = Measure(row);
+        if (!m.timed) {
             std::printf("  %-44s (a read failed)\n", row.label);
             continue;
         }
         const size_t records = ScalingRecordsBytes(row.kind, row.n * 10);
         std::printf("  %-44s %8d %9.2f %10.1f %9.2f %10.1f %8.1f %11.2f %9.2f %18.2f\n", row.label, row.n,
-                    Mb(bytes[0]), seconds[0] * 1e3, Mb(bytes[1]), seconds[1] * 1e3, seconds[1] / seconds[0],
-                    Mb(records), growth, growth / Mb(bytes[1] + records));
+                    Mb(m.bytes[0]), m.seconds[0] * 1e3, Mb(m.bytes[1]), m.seconds[1] * 1e3, m.seconds[1] / m.seconds[0],
+                    Mb(records), m.growthMb, m.growthMb / Mb(m.bytes[1] + records));
+    }
+}
+
+// Replies of tiny repeated elements, against pugixml's own document of the
+// same bytes, and JSON setters beside one long value, against the reply.
+void PrintReplyShapes() {
+    std::printf("\n6. Reply shapes: tiny repeated XML elements, and JSON setters that read only \"error\"\n");
+    std::printf("   the whole call over HTTP at N and 10N as in 5; peak = RSS growth of one call at 10N in a fresh process;\n");
+    std::printf("   pugixml = RSS growth of pugixml's own document of the same bytes in a fresh process;\n");
+    std::printf("   goal: XML peak <= 1.1 x (pugixml + 2 x reply), JSON peak <= 2.5 x reply\n");
+    std::printf("  %-50s %8s %9s %9s %10s %9s %7s %9s %9s %9s %11s %9s\n", "", "N", "reply MB", "time ms",
+                "10N reply", "time ms", "ratio", "MB/s", "peak MB", "pugixml", "peak/reply", "peak/goal");
+    const ScalingRow rows[] = {
+        {"linkage, PTZ list of tiny <ptz> (GetFaceSnapAlarm)", bench::Scaling::kXmlPtzList, 100000},
+        {"timed tasks, a week given over and over (GetTimingTask)", bench::Scaling::kXmlTimingTask, 320},
+        {"setter, one long string beside error (SetWiperSwitch)", bench::Scaling::kJsonLongString, 3800000},
+        {"setter, one long number beside error, -900 (SetWiperSwitch)", bench::Scaling::kJsonLongNumber, 3800000},
+    };
+    for (const ScalingRow& row : rows) {
+        const Measured m = Measure(row);
+        const bool xml = row.kind == bench::Scaling::kXmlPtzList || row.kind == bench::Scaling::kXmlTimingTask;
+        const double pugixml =
+            xml ? GrowthMb(RunProbe("pugixml-" + std::to_string(static_cast<int>(row.kind)) + "-" +
+                                    std::to_string(row.n * 10)))
+                : -1;
+        if (!m.timed || m.growthMb < 0 || (xml && pugixml < 0)) {
+            std::printf("  %-50s (a read or a probe failed)\n", row.label);
+            continue;
+        }
+        const double reply = Mb(m.bytes[1]);
+        const double goal = xml ? 1.1 * (pugixml + 2 * reply) : 2.5 * reply;
+        char pugixmlText[32] = "-";
+        if (xml) std::snprintf(pugixmlText, sizeof pugixmlText, "%.1f", pugixml);
+        std::printf("  %-50s %8d %9.2f %9.1f %10.2f %9.1f %7.1f %9.0f %9.1f %9s %11.2f %9.2f\n", row.label, row.n,
+                    Mb(m.bytes[0]), m.seconds[0] * 1e3, reply, m.seconds[1] * 1e3, m.seconds[1] / m.seconds[0],
+                    reply / m.seconds[1], m.growthMb, pugixmlText, m.growthMb / reply, m.growthMb / goal);
     }
 }
 
@@ -780,6 +876,7 @@ void PrintSummary(const Recorder& recorder) {
     }
 
     PrintScaling();
+    PrintReplyShapes();
 
     // What went over the wire, to show that like is compared with like.
     g_devices.ClearLogs();

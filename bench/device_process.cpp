@@ -82,11 +82,11 @@ std::string ReadLine(int fd) {
                 int kind = 0, n = 0;
                 if (std::sscanf(ReadLine(commands).c_str(), "%d %d", &kind, &n) == 2) {
                     const Scaling scaling = static_cast<Scaling>(kind);
-                    const char* name = scaling == Scaling::kJsonArray    ? kProductCheckCommand
-                                       : scaling == Scaling::kJsonPadded ? kWallWindowCommand
-                                                                          : kMediaPageCommand;
-                    http.Default(name, ScalingReply(scaling, n));
+                    http.Default(ScalingCommand(scaling), ScalingReply(scaling, n));
                     if (scaling == Scaling::kXmlList) http.Default(kMediaSessionCommand, media[0]);
+                    // The linkage read asks for its schedule first.
+                    if (scaling == Scaling::kXmlPtzList)
+                        http.Default(kFaceScheduleCommand, fake::XmlReply(0, "<schedule></schedule>"));
                 }
             } else if (command == 'c') {
                 for (fake::FakeDevice* device : {&http, &https, &digest, &digestTls}) device->ClearLog();
@@ -141,7 +141,64 @@ std::vector<std::string> MediaSearchReplies(int records, int pages) {
     return replies;
 }
 
+const char* ScalingCommand(Scaling kind) {
+    switch (kind) {
+        case Scaling::kJsonArray: return kProductCheckCommand;
+        case Scaling::kJsonPadded: return kWallWindowCommand;
+        case Scaling::kXmlList: return kMediaPageCommand;
+        case Scaling::kXmlPtzList: return kFaceLinkageCommand;
+        case Scaling::kXmlTimingTask: return kTimingTaskCommand;
+        case Scaling::kJsonLongString:
+        case Scaling::kJsonLongNumber: return kWiperSwitchCommand;
+    }
+    return "";
+}
+
 std::string ScalingReply(Scaling kind, int n) {
+    if (kind == Scaling::kXmlPtzList) {
+        // Every element a channel's preset, about 60 bytes each.
+        std::string list;
+        list.reserve(static_cast<size_t>(n) * 60 + 64);
+        for (int i = 0; i < n; ++i) {
+            const std::string chan = std::to_string(i % 64 + 1);
+            list += "<ptz><chan>" + chan + "</chan><type>preset</type><addr>" + std::to_string(i % 256) + "</addr></ptz>";
+        }
+        return fake::XmlReply(0,
+                              "<eventhandler><interval>30</interval><alarmout>true</alarmout>"
+                              "<alarmoutmask>1,2</alarmoutmask><alarmdelay>20</alarmdelay><message>true</message>"
+                              "<ptzact>true</ptzact><ptzlist>" +
+                                  list +
+                                  "</ptzlist><snap>true</snap><snaptime>3</snaptime>"
+                                  "<whiteflicker><value>low</value></whiteflicker></eventhandler>",
+                              kFaceLinkageCommand);
+    }
+    if (kind == Scaling::kXmlTimingTask) {
+        static const char* const days[] = {"sunday",   "monday", "tuesday", "wednesday",
+                                           "thursday", "friday", "saturday"};
+        std::string week;
+        char task[256];
+        for (const char* day : days) {
+            week += std::string("<dayList><dayOfWeek>") + day + "</dayOfWeek>";
+            for (int t = 0; t < 10; ++t) {
+                std::snprintf(task, sizeof task,
+                              "<task><taskID>%d</taskID><taskType>1</taskType><taskNum>%d</taskNum>"
+                              "<beginTime>%d:00</beginTime><endTime>%d:30</endTime></task>",
+                              t + 1, t + 3, t * 2, t * 2 + 1);
+                week += task;
+            }
+            week += "</dayList>";
+        }
+        std::string content = "<channel><id>1</id><ptz_TimingTask><enabled>true</enabled><resumeTime>30</resumeTime>"
+                              "<pre rg=\"1,255\"/><tour rg=\"1,8\"/><custour rg=\"1,4\"/>";
+        content.reserve(content.size() + week.size() * static_cast<size_t>(n) + 64);
+        for (int i = 0; i < n; ++i) content += week;
+        return fake::XmlReply(0, content + "</ptz_TimingTask></channel>", kTimingTaskCommand);
+    }
+    if (kind == Scaling::kJsonLongString || kind == Scaling::kJsonLongNumber) {
+        std::string value = kind == Scaling::kJsonLongString ? "\"" + std::string(static_cast<size_t>(n), 'x') + "\""
+                                                             : std::string(static_cast<size_t>(n), '7');
+        return "{\"error\": 0, \"value\": " + value + "}";
+    }
     if (kind == Scaling::kXmlList) {
         std::string list = "<page>0</page><datalist>";
         char data[512];

@@ -15,6 +15,10 @@ namespace bench {
 constexpr const char* kMediaSessionCommand = "get.record.session";
 constexpr const char* kMediaPageCommand = "get.record.message";
 constexpr const char* kFacePageCommand = "get.facepicv2.querymsg";
+constexpr const char* kFaceScheduleCommand = "get.smart.facedetection.schedule";
+constexpr const char* kFaceLinkageCommand = "get.smart.facedetection.eventhandler";
+constexpr const char* kTimingTaskCommand = "get.ptz.timingTask";
+constexpr const char* kWiperSwitchCommand = "s.wiper.switch";
 
 // The media search of the benchmark: the search-session reply, then the
 // result pages (records spread evenly, the last page marked 0).
@@ -25,12 +29,18 @@ std::string FacePageReply(int pictures, size_t pictureBytes);
 
 // The replies of the scaling rows: one reply of n elements of a kind.
 enum class Scaling {
-    kJsonArray,    // "g.product.check" whose content also holds an array of n small objects
-    kJsonPadded,   // "get.wallwindow.config" whose content holds n unrelated members before its outputs
-    kXmlList,      // "get.record.message": one page of n media-search records (the last page)
+    kJsonArray,       // "g.product.check" whose content also holds an array of n small objects
+    kJsonPadded,      // "get.wallwindow.config" whose content holds n unrelated members before its outputs
+    kXmlList,         // "get.record.message": one page of n media-search records (the last page)
+    kXmlPtzList,      // "get.smart.facedetection.eventhandler": a linkage whose "ptzlist" holds n tiny "ptz"
+    kXmlTimingTask,   // "get.ptz.timingTask": a week of timed tasks (seven days of ten) given n times over
+    kJsonLongString,  // "s.wiper.switch": "error" 0 beside one string of n characters
+    kJsonLongNumber,  // "s.wiper.switch": "error" 0 beside one number of n digits, which no parser can hold
 };
 constexpr const char* kProductCheckCommand = "g.product.check";
 constexpr const char* kWallWindowCommand = "get.wallwindow.config";
+// The command the device answers with the scaling kind's reply.
+const char* ScalingCommand(Scaling kind);
 std::string ScalingReply(Scaling kind, int n);
 
 // Sizes of the large replies the devices send.

@@ -1,62 +1,136 @@
-// XML document model on pugixml: wrappers created on demand and cached per
-// pugi node in the document, which the root owns; lookups and walks are
-// loops over the parser's nodes, shared by the wrappers and the light
-// element view.
+// XML document model on pugixml, read through the parser's public interface
+// only (pugi::xml_node and pugi::xml_attribute).
+//
+// The document owns every wrapper it hands out. The nodes and attributes it
+// keeps (those found from the root or from a kept node) sit in an address
+// table, so that an element always gives the same wrapper. A walk hands out
+// one wrapper per walking node, pointed at each child in turn; what is found
+// from that child comes from lists the child carries for its step of the
+// walk, whose wrappers the next child reuses. So a reply of a million list
+// elements costs, beyond the parser's own document, a few wrappers per walk.
 #include "RZBase/RZXml.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include <pugixml.hpp>
 
 namespace {
 
-// Wrapper of each pugi node or attribute handed out, by its address: open
-// addressing with linear probing in a power-of-two table kept at most half
-// full. Slots are never removed; the document drops the whole table.
-template <class Key, class Value>
-class PointerMap {
+// Wrappers made in blocks that grow from 16 to 1024 entries, so that a small
+// reply costs little and a large one few allocations. The blocks form a
+// chain: nothing is ever copied to make room.
+template <class T>
+class Blocks {
 public:
-    // The slot of key, added empty (null) when key has none yet.
-    Value*& Slot(Key* key) {
-        if ((m_count + 1) * 2 > m_slots.size()) Grow();
-        size_t i = Index(key, m_slots.size());
-        while (m_slots[i].first && m_slots[i].first != key) i = (i + 1) & (m_slots.size() - 1);
-        if (!m_slots[i].first) {
-            m_slots[i].first = key;
-            ++m_count;
+    Blocks() = default;
+    Blocks(const Blocks&) = delete;
+    Blocks& operator=(const Blocks&) = delete;
+    ~Blocks() {
+        while (m_last) {
+            Block* older = m_last->older;
+            delete m_last;
+            m_last = older;
         }
-        return m_slots[i].second;
+    }
+    // A fresh entry; alloc(n) gives an array of n default entries.
+    template <class Alloc>
+    T* New(Alloc alloc) {
+        if (!m_last || m_used == m_last->size) {
+            const size_t size = m_last ? std::min(m_last->size * 2, kLargest) : kFirst;
+            std::unique_ptr<T[]> items(alloc(size));
+            m_last = new Block{std::move(items), size, m_last};
+            m_used = 0;
+        }
+        return &m_last->items[m_used++];
     }
 
 private:
-    static size_t Index(Key* key, size_t size) {
-        const uint64_t bits = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(key)) * UINT64_C(0x9E3779B97F4A7C15);
-        return static_cast<size_t>(bits >> 32) & (size - 1);
-    }
-    void Grow() {
-        std::vector<std::pair<Key*, Value*>> old(m_slots.empty() ? 32 : m_slots.size() * 2);
-        old.swap(m_slots);
-        for (const auto& entry : old) {
-            if (!entry.first) continue;
-            size_t i = Index(entry.first, m_slots.size());
-            while (m_slots[i].first) i = (i + 1) & (m_slots.size() - 1);
-            m_slots[i] = entry;
-        }
-    }
-    std::vector<std::pair<Key*, Value*>> m_slots;
-    size_t m_count = 0;
+    static constexpr size_t kFirst = 16;
+    static constexpr size_t kLargest = 1024;
+    struct Block {
+        std::unique_ptr<T[]> items;
+        size_t size;
+        Block* older;
+    };
+    Block* m_last = nullptr;
+    size_t m_used = 0;  // entries used in the last block
 };
 
-// Wrappers are made in blocks that grow from 16 to 1024 entries, so that a
-// small reply costs little and a large one few allocations.
-constexpr size_t kFirstBlock = 16;
-constexpr size_t kLargestBlock = 1024;
+// The wrappers a document keeps, by the address of the parser's node or
+// attribute (Traits::Key), chained through Traits::Next. The buckets lie in
+// segments: the first holds kFirst buckets, each further one as many as all
+// before it. The table doubles by adding a segment and splitting each chain
+// between a bucket and its new twin in place: no bucket array is copied,
+// and none is alive twice. At most one wrapper per bucket on average.
+template <class T, class Traits>
+class AddressTable {
+public:
+    T* Find(const void* key) {
+        if (m_size == 0) return nullptr;
+        for (T* entry = Bucket(Hash(key) & (m_size - 1)); entry; entry = Traits::Next(entry))
+            if (Traits::Key(entry) == key) return entry;
+        return nullptr;
+    }
+    // Adds entry, whose key the table does not hold yet.
+    void Add(T* entry) {
+        if (m_count == m_size) Grow();
+        T*& head = Bucket(Hash(Traits::Key(entry)) & (m_size - 1));
+        Traits::Next(entry) = head;
+        head = entry;
+        ++m_count;
+    }
+
+private:
+    static constexpr size_t kFirst = 16;
+    static constexpr int kSegments = 44;  // kFirst << 43 buckets: beyond any memory
+
+    static size_t Hash(const void* key) {
+        const uint64_t bits = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(key)) * UINT64_C(0x9E3779B97F4A7C15);
+        return static_cast<size_t>(bits >> 20);
+    }
+    // Segment s >= 1 holds buckets kFirst << (s - 1) up to kFirst << s.
+    static int SegmentOf(size_t index) {
+        if (index < kFirst) return 0;
+        return 64 - __builtin_clzll(static_cast<unsigned long long>(index / kFirst));
+    }
+    T*& Bucket(size_t index) {
+        const int s = SegmentOf(index);
+        return s == 0 ? m_segments[0][index] : m_segments[s][index - (kFirst << (s - 1))];
+    }
+    void Grow() {
+        if (m_size == 0) {
+            m_segments[0].reset(new T*[kFirst]());
+            m_size = kFirst;
+            return;
+        }
+        const size_t old = m_size;
+        m_segments[SegmentOf(old)].reset(new T*[old]());
+        m_size = old * 2;
+        for (size_t i = 0; i < old; ++i) {
+            T* chain = Bucket(i);
+            T** stay = &Bucket(i);
+            T** move = &Bucket(i + old);
+            *stay = nullptr;
+            while (chain) {
+                T* entry = chain;
+                chain = Traits::Next(entry);
+                T** target = (Hash(Traits::Key(entry)) & old) ? move : stay;
+                Traits::Next(entry) = *target;
+                *target = entry;
+            }
+        }
+    }
+
+    std::unique_ptr<T*[]> m_segments[kSegments];
+    size_t m_size = 0;   // buckets
+    size_t m_count = 0;  // entries
+};
 
 }  // namespace
 
@@ -66,30 +140,40 @@ public:
     pugi::xml_document m_xml;      // (after m_text, so that it goes first)
     CRZXmlNode* m_root = nullptr;  // owns this document
 
-    CRZXmlNode* Wrap(pugi::xml_node node) {
-        pugi::xml_node_struct* raw = node.internal_object();
-        if (!raw) return nullptr;
-        if (raw == m_xml.internal_object()) return m_root;
-        CRZXmlNode*& slot = m_nodes.Slot(raw);
-        if (!slot) {
-            CRZXmlNode* made = NewNode();
-            made->m_doc = this;
-            made->m_node = raw;
-            slot = made;
-        }
-        return slot;
+    // The wrapper of node as reached from from: the document's own for a
+    // node the document keeps, else one of the step of the walk from was
+    // reached in. Null for no node.
+    CRZXmlNode* Reach(CRZXmlNode* from, pugi::xml_node node) {
+        return Reach(from, node.internal_object(), m_nodes, &CRZXmlNode::m_stepNodes, &CRZXmlNode::m_spareNodes);
+    }
+    CRZXmlAttr* Reach(CRZXmlNode* from, pugi::xml_attribute attr) {
+        return Reach(from, attr.internal_object(), m_attrs, &CRZXmlNode::m_stepAttrs, &CRZXmlNode::m_spareAttrs);
     }
 
-    CRZXmlAttr* Wrap(pugi::xml_attribute attr) {
-        pugi::xml_attribute_struct* raw = attr.internal_object();
-        if (!raw) return nullptr;
-        CRZXmlAttr*& slot = m_attrs.Slot(raw);
-        if (!slot) {
-            CRZXmlAttr* made = NewAttr();
-            made->m_attr = raw;
-            slot = made;
+    // parent's walk at child (an element, or null past the last): the one
+    // wrapper of parent's walk pointed at it, after everything reached from
+    // the child before went back to the spare lists.
+    CRZXmlNode* Walk(CRZXmlNode* parent, pugi::xml_node child) {
+        parent->m_childIter = child.internal_object();
+        if (!child) return nullptr;
+        CRZXmlNode* walk = parent->m_walk;
+        if (!walk) {
+            walk = NewNode();
+            walk->m_step = walk;
+            parent->m_walk = walk;
         }
-        return slot;
+        Recycle(walk->m_stepNodes, walk->m_spareNodes);
+        Recycle(walk->m_stepAttrs, walk->m_spareAttrs);
+        Repoint(walk, child.internal_object());
+        return walk;
+    }
+
+    CRZXmlAttr* WalkAttr(CRZXmlNode* node, pugi::xml_attribute attr) {
+        node->m_attrIter = attr.internal_object();
+        if (!attr) return nullptr;
+        if (!node->m_attrWalk) node->m_attrWalk = NewAttr();
+        node->m_attrWalk->m_attr = attr.internal_object();
+        return node->m_attrWalk;
     }
 
     // The root of the parsed document doc, or null when result or doc holds
@@ -104,32 +188,93 @@ public:
         return root;
     }
 
+    // How the address tables reach a wrapper's key and chain.
+    struct NodeTraits {
+        static const void* Key(const CRZXmlNode* node) { return node->m_node; }
+        static CRZXmlNode*& Next(CRZXmlNode* node) { return node->m_next; }
+    };
+    struct AttrTraits {
+        static const void* Key(const CRZXmlAttr* attr) { return attr->m_attr; }
+        static CRZXmlAttr*& Next(CRZXmlAttr* attr) { return attr->m_next; }
+    };
+
 private:
     CRZXmlNode* NewNode() {
-        if (m_nodesUsed == m_nodesBlock) {
-            const size_t size = m_nodeBlocks.empty() ? kFirstBlock : std::min(m_nodesBlock * 2, kLargestBlock);
-            m_nodeBlocks.emplace_back(new CRZXmlNode[size]);
-            m_nodesBlock = size;
-            m_nodesUsed = 0;
-        }
-        return &m_nodeBlocks.back()[m_nodesUsed++];
+        CRZXmlNode* node = m_nodeBlocks.New([](size_t n) { return new CRZXmlNode[n]; });
+        node->m_doc = this;
+        return node;
     }
     CRZXmlAttr* NewAttr() {
-        if (m_attrsUsed == m_attrsBlock) {
-            const size_t size = m_attrBlocks.empty() ? kFirstBlock : std::min(m_attrsBlock * 2, kLargestBlock);
-            m_attrBlocks.emplace_back(new CRZXmlAttr[size]);
-            m_attrsBlock = size;
-            m_attrsUsed = 0;
-        }
-        return &m_attrBlocks.back()[m_attrsUsed++];
+        return m_attrBlocks.New([](size_t n) { return new CRZXmlAttr[n]; });
     }
 
-    PointerMap<pugi::xml_node_struct, CRZXmlNode> m_nodes;
-    PointerMap<pugi::xml_attribute_struct, CRZXmlAttr> m_attrs;
-    std::vector<std::unique_ptr<CRZXmlNode[]>> m_nodeBlocks;
-    std::vector<std::unique_ptr<CRZXmlAttr[]>> m_attrBlocks;
-    size_t m_nodesBlock = 0, m_nodesUsed = 0;  // size of the last block, entries used in it
-    size_t m_attrsBlock = 0, m_attrsUsed = 0;
+    // node pointed at raw, with nothing of its earlier element left: no
+    // walk under way, no copy handed out.
+    static void Repoint(CRZXmlNode* node, void* raw) {
+        std::free(node->m_taken);
+        node->m_taken = nullptr;
+        node->m_takenMade = false;
+        node->m_childIter = nullptr;
+        node->m_attrIter = nullptr;
+        node->m_node = raw;
+    }
+    static void Repoint(CRZXmlAttr* attr, void* raw) { attr->m_attr = raw; }
+    static void* KeyOf(const CRZXmlNode* node) { return node->m_node; }
+    static void* KeyOf(const CRZXmlAttr* attr) { return attr->m_attr; }
+
+    template <class T, class Table>
+    T* Reach(CRZXmlNode* from, void* raw, Table& table, T* CRZXmlNode::*used, T* CRZXmlNode::*spare) {
+        if (!raw) return nullptr;
+        if (CRZXmlNode* step = from->m_step) return FromStep(step->*used, step->*spare, step, raw);
+        T* kept = table.Find(raw);
+        if (!kept) {
+            kept = New(kept);
+            Repoint(kept, raw);
+            table.Add(kept);
+        }
+        return kept;
+    }
+
+    // The wrapper of raw among those reached in a walk's step (used), else
+    // a spare one or a new one pointed at it and added to them.
+    template <class T>
+    T* FromStep(T*& used, T*& spare, CRZXmlNode* step, void* raw) {
+        // A step reaches few nodes (the elements a reader looks up in one
+        // record), so the list is short.
+        for (T* entry = used; entry; entry = entry->m_next)
+            if (KeyOf(entry) == raw) return entry;
+        T* entry = spare;
+        if (entry)
+            spare = entry->m_next;
+        else
+            entry = New(entry);
+        Reached(entry, step);
+        Repoint(entry, raw);
+        entry->m_next = used;
+        used = entry;
+        return entry;
+    }
+    CRZXmlNode* New(CRZXmlNode*) { return NewNode(); }
+    CRZXmlAttr* New(CRZXmlAttr*) { return NewAttr(); }
+    static void Reached(CRZXmlNode* node, CRZXmlNode* step) { node->m_step = step; }
+    static void Reached(CRZXmlAttr*, CRZXmlNode*) {}
+
+    // Moves every wrapper of used to spare, each releasing what it held.
+    template <class T>
+    static void Recycle(T*& used, T*& spare) {
+        while (used) {
+            T* entry = used;
+            used = entry->m_next;
+            Repoint(entry, nullptr);
+            entry->m_next = spare;
+            spare = entry;
+        }
+    }
+
+    AddressTable<CRZXmlNode, NodeTraits> m_nodes;
+    AddressTable<CRZXmlAttr, AttrTraits> m_attrs;
+    Blocks<CRZXmlNode> m_nodeBlocks;
+    Blocks<CRZXmlAttr> m_attrBlocks;
 };
 
 namespace {
@@ -156,9 +301,7 @@ private:
     T* m_data = m_local;
 };
 
-pugi::xml_node NodeOf(const void* raw) {
-    return pugi::xml_node(static_cast<Raw>(const_cast<void*>(raw)));
-}
+pugi::xml_node NodeOf(const void* raw) { return pugi::xml_node(static_cast<Raw>(const_cast<void*>(raw))); }
 
 pugi::xml_attribute AttrOf(const void* raw) {
     return pugi::xml_attribute(static_cast<pugi::xml_attribute_struct*>(const_cast<void*>(raw)));
@@ -166,136 +309,47 @@ pugi::xml_attribute AttrOf(const void* raw) {
 
 // ---- Reading the parser's nodes ------------------------------------------------
 //
-// The walks below need four things of a node: its name (null for text and
-// CDATA, which have none; in a document parsed with ParseXml's options only
-// elements have a name and children, since declarations, processing
-// instructions, comments and the document type are not kept), its first
-// child, its next sibling and, for text, its value. The parser's accessors
-// live in its shared library, where each call costs more than the read it
-// does; so the node's own fields are read directly, at the places they have
-// in the parser's node, once a probe document has shown that the direct
-// reads and the accessors agree on every node. Where they do not (another
-// build of the parser), every read goes through the accessors.
+// A document parsed with ParseXml's options holds elements, text and CDATA
+// only: declarations, processing instructions, comments and the document
+// type are not kept. Only elements have a name (never an empty one) and
+// children, so the name alone tells an element from a text.
 
-// Through the accessors.
-struct ApiNodes {
-    static const char* Name(Raw n) {
-        const char* name = pugi::xml_node(n).name();
-        return *name ? name : nullptr;
-    }
-    static Raw FirstChild(Raw n) { return pugi::xml_node(n).first_child().internal_object(); }
-    static Raw NextSibling(Raw n) { return pugi::xml_node(n).next_sibling().internal_object(); }
-    static const char* Value(Raw n) { return pugi::xml_node(n).value(); }
-};
+bool IsElement(pugi::xml_node n) { return *n.name() != '\0'; }
 
-// Straight from the node: header, name, value, parent, first child, previous
-// sibling, next sibling, first attribute, each one pointer wide.
-struct DirectNodes {
-    enum Field { kName = 1, kValue = 2, kFirstChild = 4, kNextSibling = 6 };
-    template <class T>
-    static T Read(Raw n, Field field) {
-        T value;
-        std::memcpy(&value, reinterpret_cast<const unsigned char*>(n) + field * sizeof(void*), sizeof value);
-        return value;
-    }
-    static const char* Name(Raw n) { return Read<const char*>(n, kName); }
-    static Raw FirstChild(Raw n) { return Read<Raw>(n, kFirstChild); }
-    static Raw NextSibling(Raw n) { return Read<Raw>(n, kNextSibling); }
-    static const char* Value(Raw n) {
-        const char* value = Read<const char*>(n, kValue);
-        return value ? value : "";
-    }
-};
-
-// True when the direct reads give what the accessors give on every node of
-// a probe document with elements, text, CDATA (an empty one too), mixed
-// content and attributes.
-bool DirectReadsAgree() {
-    static const char kProbe[] =
-        "<r a=\"1\"><e>t</e><f><![CDATA[c]]></f><g/><h b=\"2\">x<i>y</i>z</h><j><![CDATA[]]></j></r>";
-    pugi::xml_document doc;
-    if (!doc.load_buffer(kProbe, sizeof kProbe - 1, pugi::parse_default)) return false;
-    std::vector<pugi::xml_node> open{doc.document_element()};
-    size_t seen = 0;
-    while (!open.empty()) {
-        const pugi::xml_node n = open.back();
-        open.pop_back();
-        ++seen;
-        const Raw raw = n.internal_object();
-        const char* name = n.name();
-        const pugi::xml_node_type type = n.type();
-        if (type == pugi::node_element) {
-            if (!*name || DirectNodes::Name(raw) != name) return false;
-        } else if (type == pugi::node_pcdata || type == pugi::node_cdata) {
-            if (DirectNodes::Name(raw) != nullptr) return false;
-            const char* value = DirectNodes::Read<const char*>(raw, DirectNodes::kValue);
-            if (value ? value != n.value() : *n.value() != '\0') return false;
-        } else {
-            return false;
-        }
-        if (DirectNodes::FirstChild(raw) != n.first_child().internal_object() ||
-            DirectNodes::NextSibling(raw) != n.next_sibling().internal_object())
-            return false;
-        for (pugi::xml_node c = n.first_child(); c; c = c.next_sibling()) open.push_back(c);
-    }
-    return seen == 13;
-}
-
-std::atomic<bool> g_allowDirect{true};  // test hook: false reads through the accessors only
-
-bool Direct() {
-    static const bool agree = DirectReadsAgree();
-    return agree && g_allowDirect.load(std::memory_order_relaxed);
-}
-
-// The first element from c on among c and its next siblings, or null.
-template <class Nodes>
-Raw ElementFrom(Raw c) {
-    while (c && !Nodes::Name(c)) c = Nodes::NextSibling(c);
+// The first element from c on among c and its next siblings, or none.
+pugi::xml_node ElementFrom(pugi::xml_node c) {
+    while (c && !IsElement(c)) c = c.next_sibling();
     return c;
 }
 
 // Calls visit(element, name) for every element below root (root excluded)
 // in pre-order, that is document order; the walk stops when visit returns
-// false. A loop with a stack of its own, so that no depth of the document
-// costs the thread's stack.
-template <class Nodes, class Visit>
-void WalkElements(Raw root, Visit&& visit) {
-    Raw local[64];  // the elements whose next siblings are still to come, the deepest last
-    std::vector<Raw> heap;
-    size_t depth = 0;
-    for (Raw n = Nodes::FirstChild(root);;) {
-        if (!n) {
-            if (depth == 0) return;
-            --depth;
-            if (depth < sizeof local / sizeof local[0]) {
-                n = Nodes::NextSibling(local[depth]);
-            } else {
-                n = Nodes::NextSibling(heap.back());
-                heap.pop_back();
-            }
-            continue;
-        }
-        const char* key = Nodes::Name(n);
-        if (!key) {
-            n = Nodes::NextSibling(n);
-            continue;
-        }
-        if (!visit(n, key)) return;
-        if (depth < sizeof local / sizeof local[0])
-            local[depth] = n;
-        else
-            heap.push_back(n);
-        ++depth;
-        n = Nodes::FirstChild(n);
+// false. The parser's own traversal runs the loop (without recursion, so
+// that no depth of the document costs the thread's stack) and hands each
+// node over in one call.
+template <class Visit>
+class ElementWalker : public pugi::xml_tree_walker {
+public:
+    explicit ElementWalker(Visit& visit) : m_visit(visit) {}
+    bool for_each(pugi::xml_node& node) override {
+        const char* name = node.name();
+        return !*name || m_visit(node, name);
     }
+
+private:
+    Visit& m_visit;
+};
+
+template <class Visit>
+void WalkElements(pugi::xml_node root, Visit&& visit) {
+    ElementWalker<std::remove_reference_t<Visit>> walker(visit);
+    root.traverse(walker);
 }
 
 // The text of an element: its first text or CDATA child, or null.
-template <class Nodes>
-const char* TextOf(Raw node) {
-    for (Raw c = Nodes::FirstChild(node); c; c = Nodes::NextSibling(c))
-        if (!Nodes::Name(c)) return Nodes::Value(c);
+const char* TextOf(pugi::xml_node node) {
+    for (pugi::xml_node c = node.first_child(); c; c = c.next_sibling())
+        if (!IsElement(c)) return c.value();
     return nullptr;
 }
 
@@ -311,20 +365,19 @@ struct Part {
 // The first element child of node, in order, that starts the chain
 // parts[index..]: each part a direct child of the one before (depth-first
 // with backtracking). Depth is the number of parts, not the document's.
-template <class Nodes>
-Raw MatchChain(Raw node, const Part* parts, size_t partCount, size_t index) {
+pugi::xml_node MatchChain(pugi::xml_node node, const Part* parts, size_t partCount, size_t index) {
     if (index == partCount) return node;
     const Part& part = parts[index];
-    for (Raw c = ElementFrom<Nodes>(Nodes::FirstChild(node)); c; c = ElementFrom<Nodes>(Nodes::NextSibling(c))) {
-        if (!NameIs(Nodes::Name(c), part.text, part.length)) continue;
-        if (Raw found = MatchChain<Nodes>(c, parts, partCount, index + 1)) return found;
+    for (pugi::xml_node c = ElementFrom(node.first_child()); c; c = ElementFrom(c.next_sibling())) {
+        if (!NameIs(c.name(), part.text, part.length)) continue;
+        if (pugi::xml_node found = MatchChain(c, parts, partCount, index + 1)) return found;
     }
-    return nullptr;
+    return pugi::xml_node();
 }
 
-// What FindNode finds below root, or null.
-template <class Nodes>
-Raw FindIn(Raw root, const char* name) {
+// What FindNode finds below root, or none.
+pugi::xml_node Find(pugi::xml_node root, const char* name) {
+    if (!root || !name || !*name) return pugi::xml_node();
     size_t partCount = 1;
     for (const char* p = name; *p; ++p) partCount += *p == '.';
     SmallArray<Part, 8> buffer(partCount);
@@ -333,16 +386,16 @@ Raw FindIn(Raw root, const char* name) {
     for (const char* p = name;;) {
         const char* dot = std::strchr(p, '.');
         size_t len = dot ? static_cast<size_t>(dot - p) : std::strlen(p);
-        if (len == 0) return nullptr;  // "a..b", ".a", "a."
+        if (len == 0) return pugi::xml_node();  // "a..b", ".a", "a."
         parts[index++] = {p, len};
         if (!dot) break;
         p = dot + 1;
     }
     const Part& first = parts[0];
-    Raw found = nullptr;
-    WalkElements<Nodes>(root, [&](Raw n, const char* key) {
+    pugi::xml_node found;
+    WalkElements(root, [&](pugi::xml_node n, const char* key) {
         if (!NameIs(key, first.text, first.length)) return true;
-        found = MatchChain<Nodes>(n, parts, partCount, 1);
+        found = MatchChain(n, parts, partCount, 1);
         return !found;
     });
     return found;
@@ -382,8 +435,7 @@ void PrepareNames(const char* const* names, size_t count, Wanted* wanted, size_t
 // pre-order walk where the first element of each name wins. Devices list a
 // record's elements in the order a reader asks for them, so the name after
 // the last one found is tried first.
-template <class Nodes>
-void MatchValues(Raw root, const Wanted* wanted, size_t wantedCount, const char** values) {
+void MatchValues(pugi::xml_node root, const Wanted* wanted, size_t wantedCount, const char** values) {
     if (wantedCount == 0) return;
     bool foundLocal[32];
     std::vector<bool> foundHeap;
@@ -403,7 +455,7 @@ void MatchValues(Raw root, const Wanted* wanted, size_t wantedCount, const char*
     };
     size_t open = wantedCount;  // not found yet
     size_t guess = 0;
-    WalkElements<Nodes>(root, [&](Raw n, const char* key) {
+    WalkElements(root, [&](pugi::xml_node n, const char* key) {
         size_t hit = wantedCount;
         if (guess < wantedCount && matches(guess, key)) {
             hit = guess;
@@ -418,7 +470,7 @@ void MatchValues(Raw root, const Wanted* wanted, size_t wantedCount, const char*
         if (hit == wantedCount) return true;
         // Every entry of a name is found at once, from its first on.
         hit = wanted[hit].sameFirst;
-        const char* text = TextOf<Nodes>(n);
+        const char* text = TextOf(n);
         for (size_t k = hit; k < wantedCount; k = wanted[k].sameNext) {
             if (small)
                 foundLocal[k] = true;
@@ -432,41 +484,8 @@ void MatchValues(Raw root, const Wanted* wanted, size_t wantedCount, const char*
     });
 }
 
-// ---- The operations on raw nodes, through the reads that agree -------------------
-
-const char* NameOf(Raw n) {
-    const char* name = Direct() ? DirectNodes::Name(n) : ApiNodes::Name(n);
-    return name ? name : "";
-}
-
-const char* TextOf(Raw n) {
-    return Direct() ? TextOf<DirectNodes>(n) : TextOf<ApiNodes>(n);
-}
-
-Raw FirstElement(Raw n) {
-    return Direct() ? ElementFrom<DirectNodes>(DirectNodes::FirstChild(n))
-                    : ElementFrom<ApiNodes>(ApiNodes::FirstChild(n));
-}
-
-Raw NextElement(Raw n) {
-    return Direct() ? ElementFrom<DirectNodes>(DirectNodes::NextSibling(n))
-                    : ElementFrom<ApiNodes>(ApiNodes::NextSibling(n));
-}
-
-Raw Find(Raw root, const char* name) {
-    if (!root || !name || !*name) return nullptr;
-    return Direct() ? FindIn<DirectNodes>(root, name) : FindIn<ApiNodes>(root, name);
-}
-
-void MatchValues(Raw root, const Wanted* wanted, size_t wantedCount, const char** values) {
-    if (Direct())
-        MatchValues<DirectNodes>(root, wanted, wantedCount, values);
-    else
-        MatchValues<ApiNodes>(root, wanted, wantedCount, values);
-}
-
 // What FindValues gives below root for names[0..count).
-void FindValuesBelow(Raw root, const char* const* names, size_t count, const char** values) {
+void FindValuesBelow(pugi::xml_node root, const char* const* names, size_t count, const char** values) {
     if (!values) return;
     for (size_t i = 0; i < count; ++i) values[i] = nullptr;
     if (!names || !root) return;
@@ -474,7 +493,7 @@ void FindValuesBelow(Raw root, const char* const* names, size_t count, const cha
     // a single walk.
     for (size_t i = 0; i < count; ++i) {
         if (names[i] && std::strchr(names[i], '.')) {
-            Raw found = Find(root, names[i]);
+            pugi::xml_node found = Find(root, names[i]);
             values[i] = found ? TextOf(found) : nullptr;
         }
     }
@@ -486,18 +505,16 @@ void FindValuesBelow(Raw root, const char* const* names, size_t count, const cha
 }
 
 // The same for a prepared set of names.
-void FindValuesBelow(Raw root, const CRZXmlNames& names, const char** values) {
+void FindValuesBelow(pugi::xml_node root, const CRZXmlNames& names, const char** values) {
     if (!values) return;
     for (size_t i = 0; i < names.m_count; ++i) values[i] = nullptr;
     if (!root) return;
     for (size_t i : names.m_paths) {
-        Raw found = Find(root, names.m_names[i]);
+        pugi::xml_node found = Find(root, names.m_names[i]);
         values[i] = found ? TextOf(found) : nullptr;
     }
     MatchValues(root, names.m_entries.data(), names.m_entries.size(), values);
 }
-
-Raw RawOf(const void* node) { return static_cast<Raw>(const_cast<void*>(node)); }
 
 }  // namespace
 
@@ -529,7 +546,7 @@ CRZXmlNode::~CRZXmlNode() {
 
 CRZXmlNode* CRZXmlNode::FindNode(const char* name) {
     if (!m_doc) return nullptr;
-    return m_doc->Wrap(NodeOf(Find(RawOf(m_node), name)));
+    return m_doc->Reach(this, Find(NodeOf(m_node), name));
 }
 
 void CRZXmlNode::FindValues(const char* const* names, size_t count, const char** values) {
@@ -538,45 +555,37 @@ void CRZXmlNode::FindValues(const char* const* names, size_t count, const char**
             for (size_t i = 0; i < count; ++i) values[i] = nullptr;
         return;
     }
-    FindValuesBelow(RawOf(m_node), names, count, values);
+    FindValuesBelow(NodeOf(m_node), names, count, values);
 }
 
 CRZXmlNode* CRZXmlNode::GetFirstNode() {
     if (!m_doc) return nullptr;
-    return m_doc->Wrap(NodeOf(FirstElement(RawOf(m_node))));
+    return m_doc->Reach(this, ElementFrom(NodeOf(m_node).first_child()));
 }
 
 CRZXmlNode* CRZXmlNode::GetFirstChild() {
     if (!m_doc) return nullptr;
-    Raw first = FirstElement(RawOf(m_node));
-    m_childIter = first;
-    return m_doc->Wrap(NodeOf(first));
+    return m_doc->Walk(this, ElementFrom(NodeOf(m_node).first_child()));
 }
 
 CRZXmlNode* CRZXmlNode::GetNextChild() {
     if (!m_doc || !m_childIter) return nullptr;
-    Raw next = NextElement(RawOf(m_childIter));
-    m_childIter = next;
-    return m_doc->Wrap(NodeOf(next));
+    return m_doc->Walk(this, ElementFrom(NodeOf(m_childIter).next_sibling()));
 }
 
 CRZXmlAttr* CRZXmlNode::FindAttr(const char* name) {
     if (!name || !m_doc) return nullptr;
-    return m_doc->Wrap(NodeOf(m_node).attribute(name));
+    return m_doc->Reach(this, NodeOf(m_node).attribute(name));
 }
 
 CRZXmlAttr* CRZXmlNode::GetFirstAttr() {
     if (!m_doc) return nullptr;
-    pugi::xml_attribute first = NodeOf(m_node).first_attribute();
-    m_attrIter = first.internal_object();
-    return m_doc->Wrap(first);
+    return m_doc->WalkAttr(this, NodeOf(m_node).first_attribute());
 }
 
 CRZXmlAttr* CRZXmlNode::GetNextAttr() {
     if (!m_doc || !m_attrIter) return nullptr;
-    pugi::xml_attribute next = AttrOf(m_attrIter).next_attribute();
-    m_attrIter = next.internal_object();
-    return m_doc->Wrap(next);
+    return m_doc->WalkAttr(this, AttrOf(m_attrIter).next_attribute());
 }
 
 const char* CRZXmlNode::GetKey() const {
@@ -584,7 +593,7 @@ const char* CRZXmlNode::GetKey() const {
 }
 
 const char* CRZXmlNode::GetValue() const {
-    return TextOf(RawOf(m_node));
+    return TextOf(NodeOf(m_node));
 }
 
 char** CRZXmlNode::GetValue(CRZXmlNode* node) {
@@ -607,17 +616,17 @@ const char* CRZXmlAttr::GetValue() const {
 
 CRZXmlElement CRZXmlElement::FirstChild() const {
     if (!m_node) return CRZXmlElement();
-    return CRZXmlElement(FirstElement(RawOf(m_node)));
+    return CRZXmlElement(ElementFrom(NodeOf(m_node).first_child()).internal_object());
 }
 
 CRZXmlElement CRZXmlElement::NextSibling() const {
     if (!m_node) return CRZXmlElement();
-    return CRZXmlElement(NextElement(RawOf(m_node)));
+    return CRZXmlElement(ElementFrom(NodeOf(m_node).next_sibling()).internal_object());
 }
 
 CRZXmlElement CRZXmlElement::Find(const char* name) const {
     if (!m_node) return CRZXmlElement();
-    return CRZXmlElement(::Find(RawOf(m_node), name));
+    return CRZXmlElement(::Find(NodeOf(m_node), name).internal_object());
 }
 
 void CRZXmlElement::FindValues(const char* const* names, size_t count, const char** values) const {
@@ -626,22 +635,22 @@ void CRZXmlElement::FindValues(const char* const* names, size_t count, const cha
             for (size_t i = 0; i < count; ++i) values[i] = nullptr;
         return;
     }
-    FindValuesBelow(RawOf(m_node), names, count, values);
+    FindValuesBelow(NodeOf(m_node), names, count, values);
 }
 
 const char* CRZXmlElement::GetKey() const {
     if (!m_node) return "";
-    return NameOf(RawOf(m_node));
+    return NodeOf(m_node).name();
 }
 
 const char* CRZXmlElement::GetValue() const {
     if (!m_node) return nullptr;
-    return TextOf(RawOf(m_node));
+    return TextOf(NodeOf(m_node));
 }
 
 bool CRZXmlElement::IsNamed(const char* name) const {
     if (!m_node || !name) return false;
-    return std::strcmp(NameOf(RawOf(m_node)), name) == 0;
+    return std::strcmp(NodeOf(m_node).name(), name) == 0;
 }
 
 CRZXmlNames::CRZXmlNames(const char* const* names, size_t count) : m_names(names), m_count(names ? count : 0) {
@@ -654,10 +663,5 @@ CRZXmlNames::CRZXmlNames(const char* const* names, size_t count) : m_names(names
 }
 
 void CRZXmlElement::FindValues(const CRZXmlNames& names, const char** values) const {
-    FindValuesBelow(RawOf(m_node), names, values);
-}
-
-bool RZXmlAllowDirectReads(bool allow) {
-    g_allowDirect.store(allow);
-    return Direct();
+    FindValuesBelow(NodeOf(m_node), names, values);
 }

@@ -154,18 +154,20 @@ int IRZCGIConfig::GetAlarmOutCount() {
 int IRZCGIConfig::ParsePtzList(PtzLink* links, CRZXmlNode* list) {
     if (!links || !list) return RZCGI_ERR_ARGUMENT;
     int64_t index = 0;
-    for (CRZXmlNode* child = list->GetFirstChild(); child; child = list->GetNextChild()) {
-        if (std::strcmp(child->GetKey(), "ptz") != 0) continue;
+    // Every child counts, also past the 64th: a later "ptz" may name any
+    // channel again. The element view costs nothing per child.
+    for (CRZXmlElement child = list->AsElement().FirstChild(); child; child = child.NextSibling()) {
+        if (!child.IsNamed("ptz")) continue;
         // A "ptz" without "chan" stands for the channel of the one before it.
-        if (CRZXmlNode* chan = child->FindNode("chan")) index = static_cast<int64_t>(TextToInt(chan->GetValue())) - 1;
+        if (CRZXmlElement chan = child.Find("chan")) index = static_cast<int64_t>(TextToInt(chan.GetValue())) - 1;
         if (index < 0 || index >= RZCGI_PTZ_LINKS) continue;  // channels above 64 have no entry
         PtzLink& link = links[index];
-        if (const char* type = GetChildValue(child, "type")) {
+        if (const char* type = child.Find("type").GetValue()) {
             for (uint32_t t = 1; t < sizeof kPtzTypes / sizeof kPtzTypes[0]; ++t) {
                 if (std::strcmp(type, kPtzTypes[t]) == 0) link.type = t;
             }
         }
-        if (CRZXmlNode* addr = child->FindNode("addr")) link.addr = TextToInt(addr->GetValue());
+        if (CRZXmlElement addr = child.Find("addr")) link.addr = TextToInt(addr.GetValue());
     }
     return 0;
 }

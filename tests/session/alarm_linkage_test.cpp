@@ -283,6 +283,25 @@ TEST(PtzList, ParseCases) {
     EXPECT_EQ(IRZCGIConfig::ParsePtzList(links, nullptr), -4);
 }
 
+// The list is read to its end: a "ptz" after a hundred others still sets
+// its channel's entry, a child of another name between two "ptz" keeps the
+// channel, and one without "chan" after a channel above 64 sets nothing.
+TEST(PtzList, EveryChildCountsAlsoPastTheSixtyFourth) {
+    std::string list = "<ptzlist>";
+    for (int i = 0; i < 100; ++i) list += "<ptz><chan>70</chan><type>preset</type><addr>1</addr></ptz>";
+    list += "<ptz><chan>1</chan><type>tour</type><addr>4</addr></ptz><other><chan>5</chan></other>"
+            "<ptz><addr>8</addr></ptz>"
+            "<ptz><chan>65</chan><type>tour</type></ptz><ptz><type>preset</type><addr>3</addr></ptz></ptzlist>";
+    PtzLink links[RZCGI_PTZ_LINKS];
+    for (auto& link : links) link = {9, 9};
+    XmlTree tree = Parse(list);
+    ASSERT_TRUE(tree);
+    ASSERT_EQ(IRZCGIConfig::ParsePtzList(links, tree->FindNode("ptzlist")), 0);
+    EXPECT_EQ(links[0].type, 2u);
+    EXPECT_EQ(links[0].addr, 8);
+    for (int i = 1; i < RZCGI_PTZ_LINKS; ++i) EXPECT_TRUE(links[i].type == 9 && links[i].addr == 9) << i;
+}
+
 TEST(PtzList, BuildWritesSetEntriesOnly) {
     PtzLink links[RZCGI_PTZ_LINKS] = {};
     CRZString out("stale");

@@ -1,9 +1,14 @@
 // XML document model on pugixml.
 //
 // CRZXmlNode::ParseXml gives the root of a parsed document; every other node
-// and attribute handed out by the tree belongs to it and lives until the root
-// is deleted. Only the root may be deleted. CRZXmlElement is a light view of
-// the same nodes for readers that walk many records: it makes no wrapper.
+// and attribute handed out by the tree belongs to it. Only the root may be
+// deleted. What FindNode, GetFirstNode and FindAttr find from the root, or
+// from a node found that way, lives until the root is deleted, and the same
+// element always gives the same node. A walk (GetFirstChild/GetNextChild,
+// GetFirstAttr/GetNextAttr) hands out one wrapper, pointed at each child in
+// turn: a child, and everything found from it, stays valid only until the
+// walk that handed it out moves on. CRZXmlElement is a light view of the same
+// nodes for readers that walk many records: it makes no wrapper at all.
 #pragma once
 
 #include <cstddef>
@@ -79,6 +84,7 @@ private:
     friend class CRZXmlNode;
     friend class CRZXmlDocument;
     void* m_attr = nullptr;        // pugi::xml_attribute_struct*
+    CRZXmlAttr* m_next = nullptr;  // next in the document's table or in a walk step's list
 };
 
 class CRZXmlNode : public CRZObject {
@@ -103,10 +109,15 @@ public:
     // The first child element (for the root: the document element).
     CRZXmlNode* GetFirstNode();
     // Child elements in document order: GetFirstChild starts the walk,
-    // GetNextChild continues it; null past the last child.
+    // GetNextChild continues it; null past the last child. Both hand out the
+    // same wrapper, pointed at the next child: a child, and the nodes and
+    // attributes found from it, are valid until the next GetFirstChild or
+    // GetNextChild of this node that hands out a child. A walk costs no
+    // memory per child.
     CRZXmlNode* GetFirstChild();
     CRZXmlNode* GetNextChild();
-    // Attributes, by name or in document order.
+    // Attributes, by name or in document order. The walk hands out one
+    // wrapper, valid until the next GetFirstAttr or GetNextAttr of this node.
     CRZXmlAttr* FindAttr(const char* name);
     CRZXmlAttr* GetFirstAttr();
     CRZXmlAttr* GetNextAttr();
@@ -122,7 +133,7 @@ public:
     // Hands the element's text over: the address of a pointer to a malloc'd
     // copy of the text (null when there is none). A caller that sets the
     // pointer to null owns the copy and releases it with free(); otherwise
-    // the tree releases it.
+    // the tree releases it (for a walk's child: when the walk moves on).
     static char** GetValue(CRZXmlNode* node);
 
 private:
@@ -135,10 +146,17 @@ private:
     void* m_attrIter = nullptr;          // last attribute handed out by the walk
     char* m_taken = nullptr;             // copy handed out by GetValue(node)
     bool m_takenMade = false;
+    // The walk's child this node was reached from (the node itself when it
+    // is one); null for a node the document keeps.
+    CRZXmlNode* m_step = nullptr;
+    CRZXmlNode* m_walk = nullptr;        // what this node's walk hands out, made at its first walk
+    CRZXmlAttr* m_attrWalk = nullptr;    // the same for its attributes
+    CRZXmlNode* m_next = nullptr;        // next in the document's table or in a walk step's list
+    // On a walk's child: the nodes and attributes found from it since the
+    // walk pointed it at its element, and the spare wrappers of earlier
+    // children that the next ones reuse.
+    CRZXmlNode* m_stepNodes = nullptr;
+    CRZXmlNode* m_spareNodes = nullptr;
+    CRZXmlAttr* m_stepAttrs = nullptr;
+    CRZXmlAttr* m_spareAttrs = nullptr;
 };
-
-// Test hook: lets the walks read the parser's nodes directly (the default,
-// used where a probe shows that the direct reads agree with the parser's
-// accessors) or only through the accessors; returns whether direct reads
-// are in use now.
-bool RZXmlAllowDirectReads(bool allow);
