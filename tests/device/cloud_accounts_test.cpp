@@ -108,6 +108,35 @@ TEST_F(CloudAccounts, ListCountIsNumCappedByTheAccountsPresent) {
     }
 }
 
+// Each field comes from the first element of its name anywhere below the
+// "Account", nested ones included; when that element has no text the field
+// stays empty, whatever a later element of the name holds.
+TEST_F(CloudAccounts, ListReadsTheFirstElementOfEachName) {
+    struct Case {
+        std::string account;
+        int32_t id;
+        const char* name;
+    } cases[] = {
+        {"<Account><x><id>5</id></x><id>6</id><account/><account>later</account></Account>", 5, ""},
+        {"<Account><id>6</id><x><id>5</id></x><account>first</account><account>later</account></Account>", 6,
+         "first"},
+        {"<Account><id></id><id>7</id><x><account>inner</account></x></Account>", 0, "inner"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.account);
+        device.Queue("get.network.account", ListReply("1", c.account));
+        CloudAccount* accounts = nullptr;
+        uint32_t count = 0;
+        ASSERT_EQ(RZCGIConfigGetCloudAccount(handle, &accounts, &count), 0);
+        ASSERT_EQ(count, 1u);
+        EXPECT_EQ(accounts[0].id, c.id);
+        EXPECT_STREQ(accounts[0].account, c.name);
+        EXPECT_STREQ(accounts[0].type, "");
+        EXPECT_EQ(accounts[0].chnNo, 0);
+        RZCGIConfigCloudAccountFree(handle, accounts);
+    }
+}
+
 TEST_F(CloudAccounts, ListWithoutAccountsLeavesThePointer) {
     for (const std::string& reply : {ListReply("0", AccountXml(1, "a", "t", 1)), ListReply("-2", ""),
                                      ListReply("2", "<Other></Other>")}) {

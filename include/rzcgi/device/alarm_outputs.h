@@ -1,6 +1,9 @@
 // Alarm outputs: the relays a device switches (siren, light, door), with
 // their type, name and state. Output ids and channels are the device's own
 // numbers, sent unchanged.
+//
+// Each function here sends one request and waits at most 5000 ms for it
+// (the channel-taking ones send none for a channel outside 1 to 128).
 #pragma once
 
 #include <cstdint>
@@ -21,7 +24,7 @@
 // less one; every text ends with a terminator.
 struct AlarmOutInfo {
     uint32_t id;        // the device's id of the output; sent back unchanged
-    char type[32];      // output type, the device's word
+    char type[32];      // output type, the device's word, passed on as sent and sent as given
     char name[128];     // output name
     char status[32];    // state text; only read, never sent
 };
@@ -39,20 +42,24 @@ struct AlarmOutStatus {
     char status[8];    // the output's state text, cut to 7 characters
 };
 
-// Clears list and reads every output: each "channel" child of the reply's
-// "content" fills the next entry (its id, and type, name and status of its
-// first "alarmout"). -4 for a null list; -1 for a reply without "content".
+// Clears list and reads every output ("get.alarm.alarmout"): each
+// "channel" child of the reply's "content" fills the next entry (its id,
+// and type, name and status of its first "alarmout"). -4 for a null list;
+// -1 for a reply without "content".
 RZCGI_API int RZCGIConfigGetAlarmOutConfig(RZCGIHandle handle, AlarmOutList* list);
-// Sends type and name of the output whose id info carries. -4 for a null info.
+// Sends type and name of the output whose id info carries
+// ("set.alarm.alarmout"). -4 for a null info.
 RZCGI_API int RZCGIConfigSetAlarmOutConfig(RZCGIHandle handle, AlarmOutInfo* info);
-// Switches output port of channel (1 to 128, else -1 and nothing sent) on
-// when on is not 0, else off.
+// Switches output port of channel ("set.alarm.alarmout.switch"; channel 1 to
+// 128, else -1 and nothing sent) on (type "on") when on is not 0, else off
+// ("off").
 RZCGI_API int RZCGISetAlarmOutSwitch(RZCGIHandle handle, int channel, int port, int on);
-// Clears status and reads the first output of channel (1 to 128, else -1
-// and nothing sent; then -4 for a null status). The reply's "error" is not
-// read: -1 when the reply has no "channel" or no "alarmout"; the JSON
-// parser's code for a reply that is no JSON. A reply whose "alarmout" has
-// no element gives 0 with port 0 and an empty status.
+// Clears status and reads the first output of channel ("g.alm.status",
+// JSON; a channel outside 1 to 128 gives -1 and nothing is sent, then -4
+// for a null status). The reply's "error" is not read: -1 when the reply
+// has no "channel" or no "alarmout"; the JSON parser's code for a reply
+// that is no JSON. A reply whose "alarmout" has no element gives 0 with
+// port 0 and an empty status.
 RZCGI_API int RZCGIGetAlarmStatus(RZCGIHandle handle, int channel, AlarmOutStatus* status);
 // The same request; every output of the reply's "alarmout", up to
 // RZCGI_ALARM_STATUS_MAX, is appended to list (emptied first), each with the

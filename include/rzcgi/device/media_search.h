@@ -23,15 +23,19 @@
 // Most files one search keeps (about 30 MB of records): a maxCount of 0 ("no
 // limit") or above it keeps at most this many. Past it the search goes on as
 // past any maxCount: no further file is kept, the remaining pages are still
-// fetched, and the search succeeds with this many files.
+// fetched, and the search succeeds with this many files. So a *count of
+// exactly RZCGI_MEDIA_SEARCH_MAX_RECORDS, with maxCount 0 or above it, may
+// mean the search was cut: search a shorter span or fewer channels for the
+// rest.
 #define RZCGI_MEDIA_SEARCH_MAX_RECORDS 100000
 
 // What to search for (RZCGIMediaSearch); only read.
 struct FileSearchRequest {
-    uint8_t fileType;          // 1 video, 2 picture (anything else: no file type sent)
+    uint8_t fileType;          // 1 video, 2 picture (anything else: an empty "filetype" is sent)
     uint8_t occurrenceMask;    // 255 all; else the first set of bit 0 timing, bit 1 manual, bit 2 event
+                               // (none of them: an empty "occurtype" is sent)
     ChannelMaskPair channels;  // channels 1 to 128
-    uint8_t stream;            // 0 main, 1 sub, 2 all (anything else: no stream sent)
+    uint8_t stream;            // 0 main, 1 sub, 2 all (anything else: an empty "stream" is sent)
     CGITime start;             // start of the time span
     CGITime end;               // end of the time span
 };

@@ -6,6 +6,9 @@
 // unsigned fields accept the device's negative form (-1 reads 0xffffffff).
 // Reply texts longer than a field are cut to its width less one; every text
 // ends with a terminator. Entries beyond a capacity below are ignored.
+//
+// Each function here sends one request and waits at most 5000 ms for it
+// (none when an argument is refused).
 #pragma once
 
 #include <cstdint>
@@ -24,8 +27,8 @@
 struct WallWindowChannel {
     uint32_t id;               // "id"
     char name[32];             // "name"
-    int32_t decodingstatus;    // "decodingstatus"
-    int32_t connectionstatus;  // "connectionstatus"
+    int32_t decodingstatus;    // "decodingstatus", the device's number, passed on as sent
+    int32_t connectionstatus;  // "connectionstatus", the device's number, passed on as sent
     char main_with_high[16];   // "main_with_high", main stream's width x height text
     char main_videotype[8];    // "main_videotype"
     int32_t main_fps;          // "main_fps"
@@ -40,8 +43,8 @@ struct WallWindowChannel {
 struct WallWindowOutput {
     uint32_t output_id;                                    // "output_id"
     uint32_t wallid;                                       // "wallid"
-    uint32_t current_preview_mode;                         // "current_preview_mode"
-    WallWindowChannel channels[RZCGI_WALL_WINDOW_CHANNELS];  // "channel" entries in order; the rest zero
+    uint32_t current_preview_mode;                         // "current_preview_mode", the device's number
+    WallWindowChannel channels[RZCGI_WALL_WINDOW_CHANNELS];  // "channel" entries in order (the first 16); the rest zero
 };
 
 // Every output with its windows.
@@ -96,40 +99,48 @@ struct WallBindDevice {
     uint32_t channelid;     // its channel
 };
 
-// Reads every output with its windows into a new array: list->entries
-// (malloc'd; the caller releases it with free()) holds list->count outputs.
-// The walk stops at the first output without a "channel" list, which is not
-// delivered, and after RZCGI_WALL_WINDOW_OUTPUTS_MAX outputs, far more than a
-// decoder drives: later ones are ignored, and a count of exactly that many
-// may have been cut. -4 for a null list (nothing sent); on a failure of the
-// request or the reply the list is untouched (-1 for a reply without
-// "content" or "output_list"); when the array cannot be allocated, -1 with
-// count 0 and entries null. An array the list held before is never released
-// by the library.
+// Reads every output with its windows ("get.wallwindow.config") into a new
+// array: list->entries (malloc'd; the caller releases it with free()) holds
+// list->count outputs. The walk stops at the first output without a
+// "channel" member, which is not delivered, and after
+// RZCGI_WALL_WINDOW_OUTPUTS_MAX outputs, far more than a decoder drives:
+// later ones are ignored, and a count of exactly that many may have been
+// cut. -4 for a null list (nothing sent); on a failure of the request or
+// the reply the list is untouched (-1 for a reply without "content" or
+// "output_list"); when the array cannot be allocated, -1 with count 0 and
+// entries null. An array the list held before is never released by the
+// library.
 RZCGI_API int RZCGIGetWallWindowConfig(RZCGIHandle handle, WallWindowList* list);
-// Sets the preview mode of a wall.
+// Sets the preview mode of a wall ("set.preview.mode"; mode the device's
+// number).
 RZCGI_API int RZCGISetPreviewMode(RZCGIHandle handle, uint32_t wallid, uint32_t mode);
-// Starts (decoding not 0) or stops decoding channel channelId of a wall.
+// Starts (decoding not 0) or stops decoding channel channelId of a wall
+// ("set.channel.decoding"; decoding is sent as given).
 RZCGI_API int RZCGISetChannelDecoding(RZCGIHandle handle, uint32_t wallid, uint32_t channelId, uint32_t decoding);
-// Clears a window of a wall (type as the device numbers it).
+// Clears a window of a wall ("set.clear.window"; type as the device
+// numbers it).
 RZCGI_API int RZCGISetClearWindow(RZCGIHandle handle, uint32_t type, uint32_t wallid, uint32_t channelId);
-// Binds the stream of the remote device to channel bindChannel of a wall.
-// -4 for a null device (nothing sent).
+// Binds the stream of the remote device to channel bindChannel of a wall
+// ("s.binddevice.wall"). -4 for a null device; -1 for a text of device
+// that is not UTF-8 (nothing sent in either case).
 RZCGI_API int RZCGIBindDeviceWall(RZCGIHandle handle, uint32_t wallid, uint32_t bindChannel, WallBindDevice* device);
-// Reads the outputs into list. After the device's "error" was 0 the list
-// is cleared (before that it is untouched); -1 for a reply without
-// "content" or "output_list". -4 for a null list (nothing sent).
+// Reads the outputs into list ("get.device.output"). After the device's
+// "error" was 0 the list is cleared (before that it is untouched); -1 for a
+// reply without "content" or "output_list". -4 for a null list (nothing
+// sent).
 RZCGI_API int RZCGIGetDeviceOutput(RZCGIHandle handle, DeviceOutputList* list);
-// Sends output_id, name and resolution of info (never wallid or the
-// supported resolutions). -4 for a null info (nothing sent).
+// Sends output_id, name and resolution of info ("s.modify.outputconfig";
+// never wallid or the supported resolutions). -4 for a null info; -1 for a
+// name or resolution that is not UTF-8 (nothing sent in either case).
 RZCGI_API int RZCGIModifyOutputConfig(RZCGIHandle handle, WallOutputInfo* info);
-// Reads the wall layout into config. After the device's "error" was 0 the
-// record is cleared; -1 for a reply without "content", or without "list"
-// (rows and columns then filled). -4 for a null config (nothing sent).
+// Reads the wall layout into config ("get.wall.config"). After the device's
+// "error" was 0 the record is cleared; -1 for a reply without "content", or
+// without "list" (rows and columns then filled). -4 for a null config
+// (nothing sent).
 RZCGI_API int RZCGIGetWallConfig(RZCGIHandle handle, WallConfig* config);
-// Sets the wall's rows and columns.
+// Sets the wall's rows and columns ("s.modify.wallconfig").
 RZCGI_API int RZCGIModifyWallConfig(RZCGIHandle handle, uint32_t rows, uint32_t columns);
-// Binds an output to a wall.
+// Binds an output to a wall ("s.bind.outputtowall").
 RZCGI_API int RZCGIBindOutputToWall(RZCGIHandle handle, uint32_t outputId, uint32_t wallid);
-// Releases the outputs bound to a wall.
+// Releases the outputs bound to a wall ("s.unbind.wall").
 RZCGI_API int RZCGIUnbindWall(RZCGIHandle handle, uint32_t wallid);

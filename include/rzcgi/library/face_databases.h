@@ -2,6 +2,8 @@
 // (rzcgi/library/face_picture_query.h) in face databases, which are listed,
 // added, changed and deleted here. Numbers go to the device unchanged, flags
 // as "true" or "false", the name escaped.
+//
+// Each function here sends one request and waits at most 5000 ms for it.
 #pragma once
 
 #include <cstdint>
@@ -22,9 +24,9 @@ struct FaceDbInfo {
     std::string dbname;             // name of the database
     int32_t dbid = 0;               // database number
     bool isdynamic = false;         // a dynamic database (read true only for "true")
-    int32_t fullstrategy = 0;       // what the device does when the database is full
+    int32_t fullstrategy = 0;       // what the device does when full, its number (passed on as sent)
     bool autoimportenable = false;  // automatic import (read true only for "true")
-    int32_t picrange = 0;           // picture range, as the device defines it
+    int32_t picrange = 0;           // picture range, the device's number (passed on as sent)
     int32_t picnum = 0;             // number of pictures held (read only)
 };
 
@@ -36,8 +38,8 @@ struct FaceDbInfo {
 RZCGI_API int RZCGIGetFaceList(RZCGIHandle handle, std::vector<FaceDbInfo>* out);
 // Adds a database named info->dbname, dynamic or not ("set.facedbv2.add");
 // on success info->dbid is set to the number the reply gives (kept when it
-// gives none); no other field changes. -4 for a null info; -1 when the
-// reply has no "content".
+// gives none, 0 for an empty "dbid"); no other field changes. -4 for a
+// null info; -1 when the reply has no "content".
 RZCGI_API int RZCGIAddFaceList(RZCGIHandle handle, FaceDbInfo* info);
 // Changes the name, full strategy, automatic import and picture range of
 // database info->dbid ("set.facedbv2.modify"). -4 for a null info.

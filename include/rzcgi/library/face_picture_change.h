@@ -4,6 +4,8 @@
 // (rzcgi/library/face_picture_query.h) from one database into others.
 // Database and picture numbers go to the device unchanged; the person texts
 // go escaped, each read at most to its field's width. No record is changed.
+//
+// Each function here sends one request and waits at most 5000 ms for it.
 #pragma once
 
 #include <cstdint>

@@ -9,6 +9,9 @@
 // the caller releases it with free(). The library never frees it, also not
 // when it empties a vector of the caller's, so free the pictures a vector
 // holds before passing it again. Numbers go to the device unchanged.
+//
+// RZCGIQueryPictureByHandle waits at most 15000 ms for its one request; the
+// other functions here send one request and wait at most 5000 ms.
 #pragma once
 
 #include <cstdint>
@@ -29,16 +32,18 @@
 
 // One face picture with its person's data. Read from a page's picture
 // element: "id", "mod" and the person texts are its attributes, the picture
-// its Base64 value (white space in it skipped). Sent by RZCGIAddFacePicture and ModifyFacePictureInfo.
-// A text that does not fit its field is left empty when read; a text is
-// sent up to its terminator, at most the field's width.
+// its Base64 value (white space in it skipped). Sent by RZCGIAddFacePicture
+// and ModifyFacePictureInfo. A text that does not fit its field is left
+// empty when read; a text is sent up to its terminator, at most the field's
+// width. Numbers and texts are passed on as the device wrote them and sent
+// as the caller wrote them: their forms and values are the device's.
 struct FacePicInfo {
     int32_t picid;      // picture number (attribute "id"; sent as "picid")
-    int32_t mod;        // modelling state (attribute "mod"; sent as "bmod")
-    int32_t type;       // picture type (sent only)
-    char birth[32];     // date of birth, in the device's form
+    int32_t mod;        // modelling state, the device's number (attribute "mod"; sent as "bmod")
+    int32_t type;       // picture type, the device's number (sent only)
+    char birth[32];     // date of birth ("birth"), passed on as the device wrote it; its form is the device's
     char name[64];      // person's name
-    char sex[4];        // sex, in the device's form
+    char sex[4];        // sex ("sex"), passed on as the device wrote it; its values are the device's
     char cert[32];      // kind of identity document
     char nation[64];    // nationality
     char prov[64];      // province
@@ -60,7 +65,7 @@ struct FacePicData {
 struct FacePicQuery {
     int32_t dbid = 0;            // database to search
     std::string facename;        // filter: the person's name
-    int32_t modestate = 0;       // filter: modelling state
+    int32_t modestate = 0;       // filter: modelling state, the device's number
     std::string certificateNum;  // filter: identity document number
     std::string handleid;        // out: the query handle
     int32_t count = 0;           // out: number of hits (kept when the reply has none)

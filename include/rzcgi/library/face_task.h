@@ -9,6 +9,8 @@
 // shares the library's standard-library build. No value is range-tested:
 // what the caller puts in goes to the device, what the device sends comes
 // back. Channel and task numbers go to the device unchanged.
+//
+// Each function here sends one request and waits at most 5000 ms for it.
 #pragma once
 
 #include <cstdint>

@@ -1,6 +1,8 @@
 // Plate comparison (monitor) tasks of a channel: each task compares the
 // plates it sees against a list of plate libraries. RZCGIOptMonitorTask
 // reads the tasks of a channel or edits one task.
+//
+// Each function here sends one request and waits at most 5000 ms for it.
 #pragma once
 
 #include <cstdint>

@@ -3,6 +3,8 @@
 // with the ids the device uses; every other function names a database by
 // its 0-based index 0 to 7 and sends index + 1 as the id (a caller holding
 // an id from the list passes id - 1).
+//
+// Each function here sends one request and waits at most 5000 ms for it.
 #pragma once
 
 #include <cstdint>
@@ -53,9 +55,10 @@ RZCGI_API int RZCGIConfigLicencePlateDatabaseModify(RZCGIHandle handle, int32_t 
 // the caller releases it with free(). Every text is cut to 31 characters; a
 // listed plate without text takes no field, so trailing fields may stay
 // empty. *count is the device's "lprnum", at most the number of plate
-// elements the reply holds and at most RZCGI_PLATE_SEARCH: a reply that
-// announces plates but holds no "lprinfo" gives 0 with *count 0 and
-// *plates null. Beyond the usual codes: -4 for another index or a null plates or count
+// elements the reply holds and at most RZCGI_PLATE_SEARCH. A reply without
+// "lprnum" (or with an empty one), with "lprnum" 0, or one that announces
+// plates but holds no "lprinfo" gives 0 with *count 0 and *plates null.
+// Beyond the usual codes: -4 for another index or a null plates or count
 // (nothing sent); -1 for a negative "lprnum" or a failed allocation (with
 // *plates null and *count 0).
 RZCGI_API int RZCGIConfigLicencePlateDatabaseLPSearch(RZCGIHandle handle, int32_t index, const char* filter,

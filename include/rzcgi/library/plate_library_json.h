@@ -6,6 +6,8 @@
 // unchanged. Every text the library sends is read at most to its field's
 // width and escaped; a field it fills is terminated within its width, a
 // longer text from the device cut to the width less one.
+//
+// Each function here sends one request and waits at most 5000 ms for it.
 #pragma once
 
 #include <cstdint>
@@ -117,18 +119,21 @@ struct PlateEditRequest {
 // enable of library item->dbId. Beyond the usual codes: -4 for a null item,
 // another operation, or a query with a null list (nothing sent); -1, nothing
 // sent, for an add or edit text that is not UTF-8; -1 when a query's reply
-// lacks "content", "lprdb", "dblist" or one of the libraries it counts (the
-// entries before it stay filled).
+// lacks "content", "lprdb", "dblist" or one of the libraries it counts
+// (num is set from "lprdb" before "dblist" is looked up; the entries before
+// the missing one stay filled).
 RZCGI_API int RZCGIOptPlateLib(RZCGIHandle handle, const PlateLibItem* item, PlateLibList* list);
 // Lists the plates of library filter->dbid that match filter->lp into
 // records, which must hold RZCGI_PLATE_RECORDS records: records[0].channelid
-// is set to the number of plates of the reply (at most RZCGI_PLATE_RECORDS),
-// and that many records get id, seq, expiration, state, s, e, text and
-// ownername (a value the device left out: 0 or ""). unused is not read.
-// Beyond the usual codes: -4 for a null filter or records (nothing sent);
-// -1, nothing sent, for a filter that is not UTF-8; -1 for a reply without
-// "content" or with fewer plates in "lprlist" than it counts (the records
-// before stay filled). A reply without "lprlist" fills no record.
+// is set to the number of plates the reply counts ("lprnum"; 0 when it is
+// missing or negative, at most RZCGI_PLATE_RECORDS), and that many records
+// get id, seq, expiration, state, s, e, text and ownername (a value the
+// device left out: 0 or ""). unused is not read. Beyond the usual codes:
+// -4 for a null filter or records (nothing sent); -1, nothing sent, for a
+// filter that is not UTF-8; -1 for a reply without "content" or with fewer
+// plates in "lprlist" than it counts (the records before stay filled). A
+// reply without "lprlist" gives 0 and fills no record, with
+// records[0].channelid set all the same.
 RZCGI_API int RZCGIGetPlate(RZCGIHandle handle, const PlateFilter* filter, PlateRecord* records, uint32_t unused);
 // Adds the first request->num records to library request->dbid and appends
 // one item to result for each plate the device answered, until result is

@@ -3,6 +3,13 @@
 // and "plate"). RZCGIGetPlateInfo fetches the messages of a time span into a
 // list; RZCGIGetPlatePic completes chosen messages of that list with their
 // pictures.
+//
+// RZCGIGetPlateInfo sends the subscription ("get.lpr.subscribe", waiting at
+// most timeoutMs; 0 means 5000), then one "get.lpr.msg" request of fifty
+// messages for each page (5000 ms each, at most RZCGI_PLATE_MSGS pages);
+// when the subscription announces no message (no "total", or one below 1),
+// one "get.lpr.msg" request without offset and limit. RZCGIGetPlatePic
+// sends one "get.lpr.data" request per message chosen (5000 ms each).
 #pragma once
 
 #include <cstdint>
@@ -61,11 +68,12 @@ struct PlatePicRequest {
 // timeoutMs; 0 means 5000) and fetches its messages fifty at a time into
 // list, which is emptied first and holds at most RZCGI_PLATE_MSGS messages.
 // Returns 0, the subscription's failure (no message fetched), or the code of
-// the first page that failed (the pages before it stay in the list). -4 for
-// a null query or list (nothing sent); -1 when the device gives no query
-// handle, one of 24 or more characters, an empty page (also a search without
-// hits, where the device's page holds no message), or keeps announcing
-// messages after RZCGI_PLATE_MSGS pages without filling the list.
+// the first page that failed (the pages before it stay in the list; so do
+// the messages of a failed page's reply that held some, its "error" missing
+// or not 0). -4 for a null query or list (nothing sent); -1 when the device
+// gives no query handle, one of 24 or more characters, an empty page (also a
+// search without hits, where the device's page holds no message), or keeps
+// announcing messages after RZCGI_PLATE_MSGS pages without filling the list.
 RZCGI_API int RZCGIGetPlateInfo(RZCGIHandle handle, const PlateQuery* query, PlateMsgList* list,
                                 uint32_t timeoutMs);
 // Fetches the pictures of messages request->start to request->start +
