@@ -481,6 +481,16 @@ bool IRZJsonNode::ParseText(const char* text, size_t length, nlohmann::json& val
     return ParseInto(text, length, value);
 }
 
+int IRZJsonNode::ScanInts(const char* text, size_t length, RZJsonIntAt* wanted, size_t count) {
+    for (size_t i = 0; i < count; ++i) wanted[i].found = false;
+    count = std::min<size_t>(count, 64);
+    FoundToken found[64];
+    if (!text || !ScanText(text, text + length, wanted, count, found)) return RZ_JSON_PARSE_FAILED;
+    for (size_t i = 0; i < count; ++i)
+        if (found[i].kind == kNumber) wanted[i].found = IntOf(NumberOf(found[i].token, found[i].end), wanted[i].value);
+    return 0;
+}
+
 int IRZJsonNode::Parse(const char* text, long length) {
     try {
         const size_t size = !text ? 0 : length < 0 ? std::strlen(text) : static_cast<size_t>(length);

@@ -1,17 +1,22 @@
-// The compact form: the tokenizer that checks a text and fills a Tape, the
-// decoding of the tokens it keeps, and the Tape's reads.
+// The compact form: the tokenizer that checks a text, the decoding of the
+// tokens the Tape keeps, the Tape's reads, and the two sinks of the
+// tokenizer: one fills a Tape, the other (ScanText) finds a few values and
+// keeps nothing else.
 //
 // The text is checked as the nlohmann parser checks it (same grammar, UTF-8
 // and escape rules, numbers that overflow a double refused, a NUL byte
 // ending the text), and nesting deeper than RZ_JSON_MAX_DEPTH is refused
-// when the opening bracket is met. Entries are allocated in blocks, never
-// moved, so a parse costs time in proportion to the text and memory of at
-// most about twice the text besides the text itself.
+// when the opening bracket is met. No token is copied to be checked or
+// converted (a long number is converted from a short form of it). Entries
+// are allocated in blocks, never moved, so a parse costs time in proportion
+// to the text and memory of at most about twice the text besides the text
+// itself.
 #include "json_tape.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <locale.h>
 
@@ -21,51 +26,67 @@ namespace {
 
 // ---- Decoding tokens of a checked text ------------------------------------------------
 
-// A number token as the nlohmann parser reads it: a non-negative integer
-// as unsigned, a negative one as signed, when it fits 64 bits; any other
-// (a fraction, an exponent, an integer out of range) as a double.
-Json NumberAt(const char* token) {
-    const char* end = token;
-    bool fraction = false;
-    for (;; ++end) {
-        const char c = *end;
-        if (c >= '0' && c <= '9') continue;
-        if (c == '.' || c == 'e' || c == 'E') fraction = true;
-        else if (c != '-' && c != '+') break;
-    }
-    char small[64];
-    std::string large;
-    const size_t length = static_cast<size_t>(end - token);
-    const char* text = small;
-    if (length < sizeof small) {
-        std::memcpy(small, token, length);
-        small[length] = '\0';
-    } else {
-        large.assign(token, length);
-        text = large.c_str();
-    }
-    const int saved = errno;
-    if (!fraction) {
-        errno = 0;
-        if (*text == '-') {
-            const long long v = std::strtoll(text, nullptr, 10);
-            if (errno == 0) {
-                errno = saved;
-                return Json(static_cast<Json::number_integer_t>(v));
-            }
-        } else {
-            const unsigned long long v = std::strtoull(text, nullptr, 10);
-            if (errno == 0) {
-                errno = saved;
-                return Json(static_cast<Json::number_unsigned_t>(v));
-            }
-        }
-    }
+// Significant digits a long number token is converted from: more than the
+// decimal digits of any point halfway between two doubles, so that those
+// digits and a 1 after them (standing for any later digits that are not
+// zero) round exactly as the whole token does.
+constexpr size_t kKeptDigits = 800;
+// Tokens from this length on are converted from their short form.
+constexpr size_t kShortToken = 64;
+
+double ToDouble(const char* text) {
     // The C locale's decimal point, whatever the application's locale.
     static const locale_t c = newlocale(LC_NUMERIC_MASK, "C", static_cast<locale_t>(nullptr));
-    const double d = c ? strtod_l(text, nullptr, c) : std::strtod(text, nullptr);
-    errno = saved;
-    return Json(d);
+    return c ? strtod_l(text, nullptr, c) : std::strtod(text, nullptr);
+}
+
+// A checked number token [p, end) of any length as a text that converts to
+// the same double and holds at most kKeptDigits + 1 digits: its sign, its
+// significant digits as 0.DDD (cut as kKeptDigits says) and the exponent.
+void ShortForm(const char* p, const char* end, char (&out)[kKeptDigits + 32]) {
+    char* o = out;
+    if (*p == '-') {
+        *o++ = '-';
+        ++p;
+    }
+    char* const digits = o + 2;
+    long long scale = 0;  // the value is 0.DDD times ten to this, before the exponent
+    size_t kept = 0;
+    bool seen = false, point = false, more = false;
+    for (; p != end && *p != 'e' && *p != 'E'; ++p) {
+        if (*p == '.') {
+            point = true;
+            continue;
+        }
+        if (!seen) {
+            if (*p == '0') {
+                if (point) --scale;
+                continue;
+            }
+            seen = true;
+        }
+        if (!point) ++scale;
+        if (kept < kKeptDigits) digits[kept++] = *p;
+        else if (*p != '0') more = true;
+    }
+    if (!seen) {  // zero, with its sign
+        *o++ = '0';
+        *o = '\0';
+        return;
+    }
+    long long exponent = 0;
+    bool negative = false;
+    if (p != end) {
+        ++p;  // e or E
+        if (*p == '+' || *p == '-') negative = *p++ == '-';
+        // Far past a double's range, more digits change nothing.
+        for (; p != end; ++p) exponent = std::min(exponent * 10 + (*p - '0'), 1000000000000000LL);
+    }
+    o[0] = '0';
+    o[1] = '.';
+    o = digits + kept;
+    if (more) *o++ = '1';
+    std::snprintf(o, static_cast<size_t>(out + sizeof out - o), "e%lld", scale + (negative ? -exponent : exponent));
 }
 
 int HexDigit(char c) {
@@ -86,40 +107,50 @@ int Hex4(const char* p) {
     return value;
 }
 
-void AppendUtf8(std::string& out, unsigned cp) {
+// The UTF-8 bytes of code point cp into out; how many.
+size_t EncodeUtf8(unsigned cp, char* out) {
     if (cp < 0x80) {
-        out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | cp >> 6);
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        out += static_cast<char>(0xE0 | cp >> 12);
-        out += static_cast<char>(0x80 | (cp >> 6 & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | cp >> 18);
-        out += static_cast<char>(0x80 | (cp >> 12 & 0x3F));
-        out += static_cast<char>(0x80 | (cp >> 6 & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
+        out[0] = static_cast<char>(cp);
+        return 1;
     }
+    if (cp < 0x800) {
+        out[0] = static_cast<char>(0xC0 | cp >> 6);
+        out[1] = static_cast<char>(0x80 | (cp & 0x3F));
+        return 2;
+    }
+    if (cp < 0x10000) {
+        out[0] = static_cast<char>(0xE0 | cp >> 12);
+        out[1] = static_cast<char>(0x80 | (cp >> 6 & 0x3F));
+        out[2] = static_cast<char>(0x80 | (cp & 0x3F));
+        return 3;
+    }
+    out[0] = static_cast<char>(0xF0 | cp >> 18);
+    out[1] = static_cast<char>(0x80 | (cp >> 12 & 0x3F));
+    out[2] = static_cast<char>(0x80 | (cp >> 6 & 0x3F));
+    out[3] = static_cast<char>(0x80 | (cp & 0x3F));
+    return 4;
 }
 
 // The text of a checked string whose contents start at p (after the
-// opening quote) and hold escapes, appended to out.
-void DecodeEscaped(const char* p, std::string& out) {
+// opening quote) and hold escapes, handed piece by piece to
+// emit(data, length) until the string ends or emit gives false.
+template <class Emit>
+void DecodeEscapedTo(const char* p, Emit&& emit) {
     for (;;) {
         const char* run = p;
         while (*p != '"' && *p != '\\') ++p;
-        out.append(run, static_cast<size_t>(p - run));
+        if (p != run && !emit(run, static_cast<size_t>(p - run))) return;
         if (*p == '"') return;
         const char c = p[1];
         p += 2;
+        char unit[4];
+        size_t n = 1;
         switch (c) {
-            case 'b': out += '\b'; break;
-            case 'f': out += '\f'; break;
-            case 'n': out += '\n'; break;
-            case 'r': out += '\r'; break;
-            case 't': out += '\t'; break;
+            case 'b': unit[0] = '\b'; break;
+            case 'f': unit[0] = '\f'; break;
+            case 'n': unit[0] = '\n'; break;
+            case 'r': unit[0] = '\r'; break;
+            case 't': unit[0] = '\t'; break;
             case 'u': {
                 unsigned cp = static_cast<unsigned>(Hex4(p));
                 p += 4;
@@ -127,12 +158,34 @@ void DecodeEscaped(const char* p, std::string& out) {
                     cp = ((cp - 0xD800) << 10) + (static_cast<unsigned>(Hex4(p + 2)) - 0xDC00) + 0x10000;
                     p += 6;
                 }
-                AppendUtf8(out, cp);
+                n = EncodeUtf8(cp, unit);
                 break;
             }
-            default: out += c; break;  // " \ /
+            default: unit[0] = c; break;  // " \ /
         }
+        if (!emit(unit, n)) return;
     }
+}
+
+// The text of a checked string with escapes, appended to out.
+void DecodeEscaped(const char* p, std::string& out) {
+    DecodeEscapedTo(p, [&out](const char* data, size_t n) {
+        out.append(data, n);
+        return true;
+    });
+}
+
+// Whether a checked string with escapes reads text, decoded only as far as
+// it agrees.
+bool EscapedEquals(const char* p, std::string_view text) {
+    size_t at = 0;
+    bool same = true;
+    DecodeEscapedTo(p, [&](const char* data, size_t n) {
+        same = n <= text.size() - at && std::memcmp(data, text.data() + at, n) == 0;
+        at += n;
+        return same;
+    });
+    return same && at == text.size();
 }
 
 // FNV-1a of a key's text.
@@ -153,6 +206,49 @@ struct PlainBytes {
 constexpr PlainBytes kPlain;
 
 }  // namespace
+
+// ---- Numbers ------------------------------------------------------------------------
+
+Json NumberOf(const char* token, const char* end) {
+    const size_t length = static_cast<size_t>(end - token);
+    const int saved = errno;
+    if (length >= kShortToken) {  // no 64-bit integer: a double, converted from few digits
+        char text[kKeptDigits + 32];
+        ShortForm(token, end, text);
+        const double d = ToDouble(text);
+        errno = saved;
+        return Json(d);
+    }
+    char text[kShortToken];
+    std::memcpy(text, token, length);
+    text[length] = '\0';
+    if (!std::memchr(text, '.', length) && !std::memchr(text, 'e', length) && !std::memchr(text, 'E', length)) {
+        errno = 0;
+        if (*text == '-') {
+            const long long v = std::strtoll(text, nullptr, 10);
+            if (errno == 0) {
+                errno = saved;
+                return Json(static_cast<Json::number_integer_t>(v));
+            }
+        } else {
+            const unsigned long long v = std::strtoull(text, nullptr, 10);
+            if (errno == 0) {
+                errno = saved;
+                return Json(static_cast<Json::number_unsigned_t>(v));
+            }
+        }
+    }
+    const double d = ToDouble(text);
+    errno = saved;
+    return Json(d);
+}
+
+Json NumberAt(const char* token) {
+    const char* end = token;
+    while ((*end >= '0' && *end <= '9') || *end == '.' || *end == 'e' || *end == 'E' || *end == '-' || *end == '+')
+        ++end;
+    return NumberOf(token, end);
+}
 
 // ---- The compact form -----------------------------------------------------------------
 
@@ -340,17 +436,26 @@ Json Tape::ToJson(uint32_t i) const {
     return root;
 }
 
-// Reads the text once, front to back, with the containers being filled on
-// a stack of RZ_JSON_MAX_DEPTH frames.
-class Tape::Parser {
+namespace {
+
+// ---- The tokenizer --------------------------------------------------------------------
+
+// Reads a text once, front to back, checking it, and hands its tokens in
+// text order to a sink, which keeps what it wants of them:
+//   Open(object)              an array or object starts
+//   Close(object, count)      the innermost one ends, with count elements or members
+//   Value(kind, token, end)   a scalar: kNull, kFalse, kTrue, kNumber, kString or
+//                             kStringEscaped, its token [token, end)
+//   Key(token, end, escaped)  an object's key, its token [token, end) quotes and all
+// The tokenizer itself copies no token and takes no memory beyond a stack of
+// RZ_JSON_MAX_DEPTH frames; a text that is no JSON may have reached the sink
+// in part before Run gives false.
+template <class Sink>
+class Tokenizer {
 public:
-    explicit Parser(Tape& tape) : m_tape(tape) {}
+    Tokenizer(const char* begin, const char* end, Sink& sink) : m_sink(sink), m_p(begin), m_end(end) {}
 
     bool Run() {
-        const std::string& text = m_tape.m_text;
-        m_begin = text.data();
-        m_p = m_begin;
-        m_end = m_begin + text.size();
         // A byte order mark is skipped; a text that starts as one must be one.
         if (m_p != m_end && static_cast<unsigned char>(*m_p) == 0xEF) {
             if (m_end - m_p < 3 || static_cast<unsigned char>(m_p[1]) != 0xBB ||
@@ -366,8 +471,8 @@ public:
             case '[': {
                 const bool object = *m_p == '{';
                 if (m_depth == RZ_JSON_MAX_DEPTH) return false;
-                m_frames[m_depth++] = {m_tape.m_size, 0, static_cast<uint32_t>(m_hashes.size()), object};
-                m_tape.Push(0);  // written when the container closes
+                m_frames[m_depth++] = {0, object};
+                m_sink.Open(object);
                 ++m_p;
                 SkipSpace();
                 if (m_p != m_end && *m_p == (object ? '}' : ']')) {
@@ -379,7 +484,7 @@ public:
                 goto value;
             }
             case '"':
-                if (!String(kString)) return false;
+                if (!String(false)) return false;
                 goto after;
             case 't':
                 if (!Literal("true", kTrue)) return false;
@@ -396,7 +501,7 @@ public:
         }
     key:
         SkipSpace();
-        if (m_p == m_end || *m_p != '"' || !String(kKey)) return false;
+        if (m_p == m_end || *m_p != '"' || !String(true)) return false;
         SkipSpace();
         if (m_p == m_end || *m_p != ':') return false;
         ++m_p;
@@ -425,9 +530,7 @@ public:
 
 private:
     struct Frame {
-        uint32_t open;       // the container's entry
-        uint32_t count;      // elements or members so far
-        uint32_t hashStart;  // objects: where the hashes of their keys start
+        uint32_t count;  // elements or members so far
         bool object;
     };
 
@@ -435,10 +538,15 @@ private:
         while (m_p != m_end && (*m_p == ' ' || *m_p == '\n' || *m_p == '\r' || *m_p == '\t')) ++m_p;
     }
 
+    void Close() {
+        const Frame frame = m_frames[--m_depth];
+        m_sink.Close(frame.object, frame.count);
+    }
+
     bool Literal(const char* word, uint32_t kind) {
         const size_t n = std::strlen(word);
         if (static_cast<size_t>(m_end - m_p) < n || std::memcmp(m_p, word, n) != 0) return false;
-        m_tape.Push(Entry(kind, static_cast<uint32_t>(m_p - m_begin)));
+        m_sink.Value(kind, m_p, m_p + n);
         m_p += n;
         return true;
     }
@@ -470,16 +578,15 @@ private:
         }
         // Only an exponent or some 300 digits reach past a double's range.
         if (exponent || m_p - start > 300) {
-            const Json value = NumberAt(start);
+            const Json value = NumberOf(start, m_p);
             if (value.is_number_float() && !std::isfinite(value.get<double>())) return false;
         }
-        m_tape.Push(Entry(kNumber, static_cast<uint32_t>(start - m_begin)));
+        m_sink.Value(kNumber, start, m_p);
         return true;
     }
 
-    // A string token: kind kString for a value, kKey for a key (one more for
-    // either when it holds escapes).
-    bool String(uint32_t kind) {
+    // A string token, a value or a key.
+    bool String(bool key) {
         const char* start = m_p++;
         bool escaped = false;
         for (;;) {
@@ -495,16 +602,8 @@ private:
             }
         }
         ++m_p;
-        const uint32_t offset = static_cast<uint32_t>(start - m_begin);
-        const uint32_t entry = m_tape.m_size;
-        m_tape.Push(Entry(kind + (escaped ? 1 : 0), offset));
-        if (kind == kKey) {
-            std::string scratch;
-            const std::string_view key =
-                escaped ? m_tape.KeyText(entry, scratch)
-                        : std::string_view(start + 1, static_cast<size_t>(m_p - start - 2));
-            m_hashes.push_back(KeyHash(key));
-        }
+        if (key) m_sink.Key(start, m_p, escaped);
+        else m_sink.Value(escaped ? kStringEscaped : kString, start, m_p);
         return true;
     }
 
@@ -565,11 +664,41 @@ private:
         return true;
     }
 
+    Sink& m_sink;
+    const char* m_p;
+    const char* m_end;
+    Frame m_frames[RZ_JSON_MAX_DEPTH];
+    int m_depth = 0;
+};
+
+}  // namespace
+
+// ---- Filling a tape -------------------------------------------------------------------
+
+// The tokenizer's sink that fills the tape, with the containers being filled
+// on a stack of RZ_JSON_MAX_DEPTH frames.
+class Tape::Recorder {
+public:
+    explicit Recorder(Tape& tape) : m_tape(tape), m_begin(tape.m_text.data()) {}
+
+    void Open(bool) {
+        m_open[m_depth++] = {m_tape.m_size, static_cast<uint32_t>(m_hashes.size())};
+        m_tape.Push(0);  // written when the container closes
+    }
+    void Value(uint32_t kind, const char* token, const char*) { m_tape.Push(Entry(kind, Offset(token))); }
+    void Key(const char* token, const char* end, bool escaped) {
+        const uint32_t entry = m_tape.m_size;
+        m_tape.Push(Entry(escaped ? kKeyEscaped : kKey, Offset(token)));
+        std::string scratch;
+        const std::string_view key =
+            escaped ? m_tape.KeyText(entry, scratch) : std::string_view(token + 1, static_cast<size_t>(end - token - 2));
+        m_hashes.push_back(KeyHash(key));
+    }
     // The innermost container is complete: its entry is written, and of
     // an object's keys given twice the first keeps the last value.
-    void Close() {
-        const Frame frame = m_frames[--m_depth];
-        uint32_t count = frame.count;
+    void Close(bool object, uint32_t count) {
+        --m_depth;
+        const Frame frame = {m_open[m_depth].open, count, m_open[m_depth].hashStart, object};
         if (frame.object && count > 1) count -= SettleRepeatedKeys(frame);
         m_hashes.resize(frame.hashStart);
         const uint32_t span = m_tape.m_size - frame.open;
@@ -581,6 +710,13 @@ private:
                                          static_cast<uint32_t>(m_tape.m_wide.size() - 1)));
         }
     }
+
+    struct Frame {
+        uint32_t open;       // the container's entry
+        uint32_t count;      // elements or members
+        uint32_t hashStart;  // objects: where the hashes of their keys start
+        bool object;
+    };
 
     // Marks the keys given more than once among the members of frame's
     // object; returns how many members that removes. The hashes of the
@@ -661,11 +797,14 @@ private:
         return removed;
     }
 
+    uint32_t Offset(const char* token) const { return static_cast<uint32_t>(token - m_begin); }
+
     Tape& m_tape;
-    const char* m_begin = nullptr;
-    const char* m_p = nullptr;
-    const char* m_end = nullptr;
-    Frame m_frames[RZ_JSON_MAX_DEPTH];
+    const char* m_begin;
+    struct Open {
+        uint32_t open;       // the container's entry
+        uint32_t hashStart;  // objects: where the hashes of their keys start
+    } m_open[RZ_JSON_MAX_DEPTH];
     int m_depth = 0;
     std::vector<uint32_t> m_hashes;  // of the keys of the objects being read, outermost first
 };
@@ -675,8 +814,77 @@ bool Tape::Parse(std::string&& text) {
     // No text holds more entries than half its bytes and one: a first
     // block of that size serves a short text.
     m_firstCapacity = static_cast<uint32_t>(std::min<size_t>(kBlockSize, m_text.size() / 2 + 2));
-    Parser parser(*this);
-    return parser.Run();
+    Recorder recorder(*this);
+    return Tokenizer<Recorder>(m_text.data(), m_text.data() + m_text.size(), recorder).Run();
+}
+
+// ---- Finding values without keeping the text ------------------------------------------
+
+namespace {
+
+// The tokenizer's sink of ScanText. Paths are bits of a mask: those that
+// reach the value about to come (all of them for the root), and for each
+// open object those that go on through it.
+class PathScan {
+public:
+    PathScan(const RZJsonIntAt* wanted, size_t count, FoundToken* found)
+        : m_wanted(wanted), m_found(found) {
+        for (size_t i = 0; i < count; ++i)
+            if (!wanted[i].path.empty()) m_reach |= uint64_t{1} << i;
+    }
+
+    void Open(bool object) {
+        const uint64_t through = Arrive(object ? kObject : kArray, nullptr, nullptr);
+        m_through[++m_depth] = object ? through : 0;
+    }
+    void Close(bool, uint32_t) { --m_depth; }
+    void Value(uint32_t kind, const char* token, const char* end) { Arrive(kind, token, end); }
+    void Key(const char* token, const char* end, bool escaped) {
+        m_reach = 0;
+        const uint64_t through = m_through[m_depth];
+        if (!through) return;
+        const size_t at = static_cast<size_t>(m_depth) - 1;  // this key's place in the paths
+        const std::string_view plain(token + 1, static_cast<size_t>(end - token - 2));
+        for (uint64_t rest = through; rest; rest &= rest - 1) {
+            const int i = __builtin_ctzll(rest);
+            const std::string_view want = m_wanted[i].path[at];
+            if (escaped ? EscapedEquals(token + 1, want) : plain == want) m_reach |= uint64_t{1} << i;
+        }
+    }
+
+private:
+    // A value that the paths of m_reach lead to: the value of those that
+    // end here, and in place of what the others found below an earlier
+    // value of the same key. Gives the paths that go on below it.
+    uint64_t Arrive(uint32_t kind, const char* token, const char* end) {
+        uint64_t through = 0;
+        for (uint64_t rest = m_reach; rest; rest &= rest - 1) {
+            const int i = __builtin_ctzll(rest);
+            if (m_wanted[i].path.size() == static_cast<size_t>(m_depth)) {
+                m_found[i] = {kind, token, end};
+            } else {
+                m_found[i] = FoundToken();
+                through |= uint64_t{1} << i;
+            }
+        }
+        m_reach = 0;
+        return through;
+    }
+
+    const RZJsonIntAt* m_wanted;
+    FoundToken* m_found;
+    uint64_t m_reach = 0;                             // paths that reach the next value
+    uint64_t m_through[RZ_JSON_MAX_DEPTH + 1] = {};  // by depth: paths that go on through the open object
+    int m_depth = 0;                                  // containers open
+};
+
+}  // namespace
+
+bool ScanText(const char* begin, const char* end, const RZJsonIntAt* wanted, size_t count, FoundToken* found) {
+    count = std::min<size_t>(count, 64);
+    for (size_t i = 0; i < count; ++i) found[i] = FoundToken();
+    PathScan scan(wanted, count, found);
+    return Tokenizer<PathScan>(begin, end, scan).Run();
 }
 
 }  // namespace rzbase

@@ -56,6 +56,15 @@ constexpr bool IsArrayKind(uint32_t kind) { return kind == kArray || kind == kWi
 constexpr bool IsObjectKind(uint32_t kind) { return kind == kObject || kind == kWideObject; }
 constexpr bool IsContainerKind(uint32_t kind) { return kind >= kArray && kind <= kWideObject; }
 
+// A number token as the nlohmann parser reads it: a non-negative integer
+// as unsigned, a negative one as signed, when it fits 64 bits; any other
+// (a fraction, an exponent, an integer out of range) as a double. The
+// token is checked; [token, end) holds it whole, and NumberAt finds its end.
+// Memory does not grow with the token's length.
+Json NumberOf(const char* token, const char* end);
+Json NumberAt(const char* token);
+
+// The text and its entries.
 class Tape {
 public:
     static constexpr uint32_t kBlockBits = 12;
@@ -123,8 +132,8 @@ private:
         uint32_t end;
         uint32_t count;
     };
-    class Parser;
-    friend class Parser;
+    class Recorder;  // fills the tape from the tokenizer
+    friend class Recorder;
 
     void Push(uint32_t entry);
     void Set(uint32_t i, uint32_t entry) { m_blocks[i >> kBlockBits][i & (kBlockSize - 1)] = entry; }
@@ -145,5 +154,21 @@ private:
     uint32_t m_size = 0;
     std::vector<Wide> m_wide;
 };
+
+// The value a key path names in a text read by ScanText: the kind of its
+// token (kArray or kObject for a container) and, for a scalar, the token
+// [token, end). A null token: no such value, or a container.
+struct FoundToken {
+    uint32_t kind = kNull;
+    const char* token = nullptr;
+    const char* end = nullptr;
+};
+
+// Checks text [begin, end) as Tape::Parse does, keeping nothing of it, and
+// finds the value that the path of each of the count wanted entries names
+// (at most 64), as the parsed document gives it: of a key given twice, the
+// last value. False for a text that is no JSON. Copies no token; memory
+// does not grow with the text.
+bool ScanText(const char* begin, const char* end, const RZJsonIntAt* wanted, size_t count, FoundToken* found);
 
 }  // namespace rzbase

@@ -141,6 +141,14 @@ struct RZJsonMembers : std::vector<std::pair<Key, T>> {
     }
 };
 
+// An int that IRZJsonNode::ScanInts reads from a text: the keys from the
+// root object down to its member, and what the scan found there.
+struct RZJsonIntAt {
+    std::vector<std::string_view> path;  // the keys, outermost first
+    bool found = false;                  // the member holds an int, as Exchange reads one
+    int value = 0;                       // that int, when found
+};
+
 class IRZJsonNode {
 public:
     // A JSON value whose objects keep their members in order. It converts to
@@ -166,6 +174,15 @@ public:
     // The same into a plain nlohmann::json (members by key; of a key given
     // twice, the last value).
     static bool ParseText(const char* text, size_t length, nlohmann::json& value);
+    // Checks text (length bytes; a NUL ends it) as Parse does, 0 or
+    // RZ_JSON_PARSE_FAILED, keeping no document: time is linear in the text
+    // and memory does not grow with it (no token is copied). Meanwhile it
+    // reads the int that the path of each of the count wanted entries names
+    // as GetChild of each key but the last and Exchange of the last would
+    // read it from the parsed document: of a key given twice the last value;
+    // a member that is no whole number of int's range, an empty path and an
+    // entry past the 64th are not found. Never throws.
+    static int ScanInts(const char* text, size_t length, RZJsonIntAt* wanted, size_t count);
 
     // Makes this value an empty object (array when asArray).
     void Create(bool asArray = false);
