@@ -28,6 +28,7 @@
 #include <string_view>
 #include <utility>
 
+#include "json_hooks.h"
 #include "json_tape.h"
 
 using namespace rzbase;
@@ -267,11 +268,9 @@ void RZJsonAppendEscaped(std::string& out, std::string_view text) {
 struct IRZJsonNode::Document {
     Json dom;                     // the mutable form (null while compact)
     std::unique_ptr<Tape> tape;   // the compact form, when set
-    uint32_t generation = 1;      // changes with every replacement of the value, never 0
+    uint64_t generation = 1;      // grows with every replacement of the value: never the same twice
 
-    void Replaced() {
-        if (++generation == 0) generation = 1;
-    }
+    void Replaced() { ++generation; }
 };
 
 struct IRZJsonNode::Link {
@@ -281,8 +280,22 @@ struct IRZJsonNode::Link {
     bool byIndex = false;
     size_t depth = 1;                    // steps from the root to here
     mutable std::atomic<size_t> found{0};  // key steps: where the member was last found
-    // Compact form: the generation (high half) and entry (low half) last found.
-    mutable std::atomic<uint64_t> entry{0};
+
+    // Compact form: the entry last found in the document's generation, or
+    // kNoSlot. The generation is stored after the entry, so that a thread
+    // that reads the generation it looks for also reads that entry.
+    uint32_t Known(uint64_t generation) const {
+        if (m_generation.load(std::memory_order_acquire) != generation) return kNoSlot;
+        return m_slot.load(std::memory_order_relaxed);
+    }
+    void Remember(uint64_t generation, uint32_t slot) const {
+        m_slot.store(slot, std::memory_order_relaxed);
+        m_generation.store(generation, std::memory_order_release);
+    }
+
+private:
+    mutable std::atomic<uint64_t> m_generation{0};
+    mutable std::atomic<uint32_t> m_slot{0};
 };
 
 namespace {
@@ -301,9 +314,15 @@ const Step** RootFirst(const Step* link, size_t depth, const Step** inline_steps
     return steps;
 }
 
-uint64_t Tagged(uint32_t generation, uint32_t slot) { return uint64_t{generation} << 32 | slot; }
+thread_local uint64_t t_walkSteps = 0;  // RZJsonTestHook::WalkSteps
 
 }  // namespace
+
+uint64_t RZJsonTestHook::WalkSteps() { return t_walkSteps; }
+
+void RZJsonTestHook::SkipGenerations(IRZJsonNode& node, uint64_t count) {
+    if (node.m_doc) node.m_doc->generation += count;
+}
 
 IRZJsonNode::IRZJsonNode() : m_doc(std::make_shared<Document>()) {}
 
@@ -317,6 +336,7 @@ void IRZJsonNode::Reset() {
     m_link.reset();
     m_next = 0;
     m_cursor = Cursor();
+    m_marks = Marks();
 }
 
 bool IRZJsonNode::Compact() const { return m_doc && m_doc->tape; }
@@ -362,11 +382,10 @@ uint32_t IRZJsonNode::ResolveSlot() const {
     if (!Compact()) return kNoSlot;
     if (!m_link) return 0;
     const Tape& tape = *m_doc->tape;
-    const uint32_t generation = m_doc->generation;
+    const uint64_t generation = m_doc->generation;
     auto cached = [&](const Link& link) {
-        const uint64_t tagged = link.entry.load(std::memory_order_relaxed);
-        const uint32_t slot = static_cast<uint32_t>(tagged);
-        return (tagged >> 32) == generation && slot < tape.Size() ? slot : kNoSlot;
+        const uint32_t slot = link.Known(generation);
+        return slot < tape.Size() ? slot : kNoSlot;
     };
     uint32_t slot = cached(*m_link);
     if (slot != kNoSlot) return slot;
@@ -414,7 +433,7 @@ uint32_t IRZJsonNode::ResolveSlot() const {
             if (next == kNoSlot) return kNoSlot;
         }
         slot = next;
-        step.entry.store(Tagged(generation, slot), std::memory_order_relaxed);
+        step.Remember(generation, slot);
     }
     return slot;
 }
@@ -430,7 +449,7 @@ void IRZJsonNode::MakeMutable() {
 IRZJsonNode IRZJsonNode::Child(std::shared_ptr<Link> link, uint32_t slot) const {
     link->parent = m_link;
     link->depth = m_link ? m_link->depth + 1 : 1;
-    if (slot != kNoSlot) link->entry.store(Tagged(m_doc->generation, slot), std::memory_order_relaxed);
+    if (slot != kNoSlot) link->Remember(m_doc->generation, slot);
     return IRZJsonNode(m_doc, std::move(link));
 }
 
@@ -462,16 +481,36 @@ uint32_t IRZJsonNode::WalkTo(uint32_t container, uint32_t index) {
     const Tape& tape = *m_doc->tape;
     const bool object = IsObjectKind(tape.Kind(container));
     const uint32_t end = tape.End(container);
+    const uint64_t generation = m_doc->generation;
+    if (m_marks.generation != generation || m_marks.container != container) {
+        m_marks.generation = generation;
+        m_marks.container = container;
+        m_marks.slots.clear();
+    }
+    std::vector<uint32_t>& marks = m_marks.slots;
+    // From the last mark at or before index, or from the cursor when it is
+    // nearer; the first position otherwise.
     uint32_t at = container + 1, position = 0;
-    if (m_cursor.generation == m_doc->generation && m_cursor.container == container && m_cursor.position <= index) {
+    const size_t mark = std::min<size_t>(index / kMarkStep, marks.size());
+    if (mark > 0) {
+        at = marks[mark - 1];
+        position = static_cast<uint32_t>(mark) * kMarkStep;
+    }
+    if (m_cursor.generation == generation && m_cursor.container == container && m_cursor.position <= index &&
+        m_cursor.position > position) {
         at = m_cursor.slot;
         position = m_cursor.position;
     }
     if (object) at = tape.Live(at, end);
-    for (; position < index; ++position)
+    t_walkSteps += index - position;
+    while (position < index) {
         at = object ? tape.Live(tape.NextMember(at), end) : tape.End(at);
+        // Marks are added in order, from the last one on: the next mark is
+        // the one this walk has just reached.
+        if (++position % kMarkStep == 0 && position / kMarkStep == marks.size() + 1) marks.push_back(at);
+    }
     // A key search starts at this member: its key is often what is read next.
-    m_cursor = {m_doc->generation, container, index, at};
+    m_cursor = {generation, container, index, at};
     return at;
 }
 
@@ -520,6 +559,7 @@ int IRZJsonNode::ParseOwned(std::string&& text) {
     if (!IsValid()) Reset();
     m_next = 0;
     m_cursor = Cursor();
+    m_marks = Marks();
     if (!m_link) {
         // The whole document: in the compact form.
         Document& doc = *m_doc;
@@ -555,6 +595,7 @@ void IRZJsonNode::Create(bool asArray) {
     if (!IsValid()) Reset();
     m_next = 0;
     m_cursor = Cursor();
+    m_marks = Marks();
     if (!m_link) {
         m_doc->tape.reset();
         m_doc->Replaced();
