@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -169,6 +170,30 @@ TEST(JsonPositions, AHandleAfterTheDocumentIsParsedAgainReadsOnlyTheNewText) {
     EXPECT_FALSE(list.IsValid());
     EXPECT_FALSE(list.GetChild(1).IsValid());
     EXPECT_EQ(list.GetNumber(), 0);
+}
+
+TEST(JsonPositions, ThreadsFindAStepAgainTogether) {
+    // Copies of one handle share its steps: after the document is parsed
+    // again, each thread finds them again (and remembers them) while the
+    // others read through the same steps.
+    IRZJsonNode root;
+    ASSERT_EQ(root.Parse(R"({"a":{"list":[0,1,2,3,4,5,6,7]}})"), 0);
+    IRZJsonNode list = root.GetChild("a").GetChild("list");
+    for (int round = 0; round < 20; ++round) {
+        const std::string text = "{\"x\":" + std::to_string(round) + ",\"a\":{\"list\":" + LongArray(100 + round) + "}}";
+        ASSERT_EQ(root.Parse(text.c_str()), 0);
+        std::vector<std::thread> threads;
+        std::vector<int> wrong(4, 0);
+        for (int t = 0; t < 4; ++t) {
+            threads.emplace_back([&wrong, t, list, round] {
+                IRZJsonNode mine = list;
+                for (int i = 99 + round; i >= 0; i -= 1 + t) wrong[t] += Built(mine.GetChild(i)) != std::to_string(i);
+                wrong[t] += mine.GetNumber() != 100 + round;
+            });
+        }
+        for (std::thread& thread : threads) thread.join();
+        for (int t = 0; t < 4; ++t) EXPECT_EQ(wrong[t], 0) << round << " " << t;
+    }
 }
 
 }  // namespace
