@@ -1,22 +1,6 @@
-// JSON document model: a compact, read-only form for parsed documents and a
-// mutable DOM of ordered nlohmann values (RZJsonMembers) for built ones.
-//
-// The compact form (Tape) keeps the text and one 32-bit entry per value and
-// per key, in text order: 4 bits of kind and 28 bits of payload. A scalar's
-// or key's payload is the offset of its token in the text; strings and
-// numbers are decoded from there when they are read. A container's entry
-// comes before its contents and packs how many entries they span and how
-// many elements or members they hold (a container too large for that has
-// both in a table, named by the payload), so that a container is skipped
-// in one step. Of a key given twice in one object, the first position keeps
-// the last value (as the DOM has it): its entry then names the last key's
-// entry, and the later keys are marked dropped. The text is checked as the
-// nlohmann parser checks it (same grammar, UTF-8 and escape rules, numbers
-// that overflow a double refused, a NUL byte ending the text), and nesting
-// deeper than RZ_JSON_MAX_DEPTH is refused when the opening bracket is met.
-// Entries are allocated in blocks, never moved, so a parse costs time in
-// proportion to the text and memory of at most about twice the text besides
-// the text itself.
+// JSON document model: the mutable DOM of ordered nlohmann values
+// (RZJsonMembers) for built documents, and the handles over it and over the
+// compact form of parsed ones (json_tape.h).
 //
 // The mutable form is parsed by the nlohmann parser's event interface with
 // a builder of our own: it refuses nesting past the limit when it meets the
@@ -35,22 +19,22 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cerrno>
 #include <climits>
 #include <cmath>
 #include <cstddef>
-#include <cstdlib>
 #include <cstring>
-#include <locale.h>
 #include <numeric>
 #include <string>
 #include <string_view>
 #include <utility>
 
+#include "json_hooks.h"
+#include "json_tape.h"
+
+using namespace rzbase;
+
 namespace {
 
-using Json = IRZJsonNode::Json;
-using Members = Json::object_t;
 constexpr size_t kNotFound = static_cast<size_t>(-1);
 constexpr uint32_t kNoSlot = UINT32_MAX;
 
@@ -186,787 +170,6 @@ bool ParseInto(const char* text, size_t length, Value& value) {
     return true;
 }
 
-// ---- Decoding tokens of a checked text ------------------------------------------------
-
-// A number token as the nlohmann parser reads it: a non-negative integer
-// as unsigned, a negative one as signed, when it fits 64 bits; any other
-// (a fraction, an exponent, an integer out of range) as a double.
-Json NumberAt(const char* token) {
-    const char* end = token;
-    bool fraction = false;
-    for (;; ++end) {
-        const char c = *end;
-        if (c >= '0' && c <= '9') continue;
-        if (c == '.' || c == 'e' || c == 'E') fraction = true;
-        else if (c != '-' && c != '+') break;
-    }
-    char small[64];
-    std::string large;
-    const size_t length = static_cast<size_t>(end - token);
-    const char* text = small;
-    if (length < sizeof small) {
-        std::memcpy(small, token, length);
-        small[length] = '\0';
-    } else {
-        large.assign(token, length);
-        text = large.c_str();
-    }
-    const int saved = errno;
-    if (!fraction) {
-        errno = 0;
-        if (*text == '-') {
-            const long long v = std::strtoll(text, nullptr, 10);
-            if (errno == 0) {
-                errno = saved;
-                return Json(static_cast<Json::number_integer_t>(v));
-            }
-        } else {
-            const unsigned long long v = std::strtoull(text, nullptr, 10);
-            if (errno == 0) {
-                errno = saved;
-                return Json(static_cast<Json::number_unsigned_t>(v));
-            }
-        }
-    }
-    // The C locale's decimal point, whatever the application's locale.
-    static const locale_t c = newlocale(LC_NUMERIC_MASK, "C", static_cast<locale_t>(nullptr));
-    const double d = c ? strtod_l(text, nullptr, c) : std::strtod(text, nullptr);
-    errno = saved;
-    return Json(d);
-}
-
-int HexDigit(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-
-// The code unit of four hexadecimal digits, or -1.
-int Hex4(const char* p) {
-    int value = 0;
-    for (int i = 0; i < 4; ++i) {
-        const int digit = HexDigit(p[i]);
-        if (digit < 0) return -1;
-        value = value << 4 | digit;
-    }
-    return value;
-}
-
-void AppendUtf8(std::string& out, unsigned cp) {
-    if (cp < 0x80) {
-        out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | cp >> 6);
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        out += static_cast<char>(0xE0 | cp >> 12);
-        out += static_cast<char>(0x80 | (cp >> 6 & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | cp >> 18);
-        out += static_cast<char>(0x80 | (cp >> 12 & 0x3F));
-        out += static_cast<char>(0x80 | (cp >> 6 & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
-}
-
-// The text of a checked string whose contents start at p (after the
-// opening quote) and hold escapes, appended to out.
-void DecodeEscaped(const char* p, std::string& out) {
-    for (;;) {
-        const char* run = p;
-        while (*p != '"' && *p != '\\') ++p;
-        out.append(run, static_cast<size_t>(p - run));
-        if (*p == '"') return;
-        const char c = p[1];
-        p += 2;
-        switch (c) {
-            case 'b': out += '\b'; break;
-            case 'f': out += '\f'; break;
-            case 'n': out += '\n'; break;
-            case 'r': out += '\r'; break;
-            case 't': out += '\t'; break;
-            case 'u': {
-                unsigned cp = static_cast<unsigned>(Hex4(p));
-                p += 4;
-                if (cp >= 0xD800 && cp <= 0xDBFF) {  // a low surrogate follows (checked)
-                    cp = ((cp - 0xD800) << 10) + (static_cast<unsigned>(Hex4(p + 2)) - 0xDC00) + 0x10000;
-                    p += 6;
-                }
-                AppendUtf8(out, cp);
-                break;
-            }
-            default: out += c; break;  // " \ /
-        }
-    }
-}
-
-
-// FNV-1a of a key's text.
-uint32_t KeyHash(std::string_view key) {
-    uint32_t h = 2166136261u;
-    for (const char c : key) h = (h ^ static_cast<unsigned char>(c)) * 16777619u;
-    return h;
-}
-
-// ---- The compact form -----------------------------------------------------------------
-
-// Kinds of entries (the low 4 bits).
-enum : uint32_t {
-    kNull,
-    kFalse,
-    kTrue,
-    kNumber,
-    kString,         // payload: offset of the opening quote; no escapes inside
-    kStringEscaped,  // the same, with escapes
-    kArray,          // payload: span (entries up to the end) | count << 14
-    kObject,
-    kWideArray,      // payload: index of the container's span and count in the table
-    kWideObject,
-    kKey,            // an object member's key; its value follows
-    kKeyEscaped,
-    kKeyDropped,     // a key given again later in its object: the member is skipped
-    kKeyDroppedEscaped,
-    kKeyMoved,       // a key given again later: payload is the entry of its last key, whose value it has
-};
-constexpr uint32_t kPayloadBits = 28;
-constexpr uint32_t kPackedBits = 14;  // of span and of count in a container entry
-constexpr uint32_t kPackedLimit = 1u << kPackedBits;
-// Texts from this size on are parsed into the mutable form (offsets have 28 bits).
-constexpr size_t kCompactTextLimit = size_t{1} << kPayloadBits;
-
-constexpr uint32_t KindOf(uint32_t entry) { return entry & 15; }
-constexpr uint32_t PayloadOf(uint32_t entry) { return entry >> 4; }
-constexpr uint32_t Entry(uint32_t kind, uint32_t payload) { return kind | payload << 4; }
-constexpr bool IsArrayKind(uint32_t kind) { return kind == kArray || kind == kWideArray; }
-constexpr bool IsObjectKind(uint32_t kind) { return kind == kObject || kind == kWideObject; }
-constexpr bool IsContainerKind(uint32_t kind) { return kind >= kArray && kind <= kWideObject; }
-
-// Bytes that stand for themselves inside a string: printable ASCII other
-// than the quotation mark and the reverse solidus.
-struct PlainBytes {
-    bool plain[256] = {};
-    constexpr PlainBytes() {
-        for (int c = 0x20; c < 0x80; ++c) plain[c] = c != '"' && c != '\\';
-    }
-};
-constexpr PlainBytes kPlain;
-
-// The text and its entries.
-class Tape {
-public:
-    static constexpr uint32_t kBlockBits = 12;
-    static constexpr uint32_t kBlockSize = 1u << kBlockBits;
-
-    // Parses text (taken over); false for a text that is no JSON or nests
-    // deeper than RZ_JSON_MAX_DEPTH. Needs text.size() < kCompactTextLimit.
-    bool Parse(std::string&& text);
-
-    uint32_t Size() const { return m_size; }
-    uint32_t At(uint32_t i) const { return m_blocks[i >> kBlockBits][i & (kBlockSize - 1)]; }
-    uint32_t Kind(uint32_t i) const { return KindOf(At(i)); }
-    // The entry after the value at entry i (and all of its contents).
-    uint32_t End(uint32_t i) const {
-        const uint32_t e = At(i);
-        switch (KindOf(e)) {
-            case kArray:
-            case kObject: return i + (PayloadOf(e) & (kPackedLimit - 1));
-            case kWideArray:
-            case kWideObject: return m_wide[PayloadOf(e)].end;
-            default: return i + 1;
-        }
-    }
-    // Elements or members of the container at entry i.
-    uint32_t Count(uint32_t i) const {
-        const uint32_t e = At(i);
-        switch (KindOf(e)) {
-            case kArray:
-            case kObject: return PayloadOf(e) >> kPackedBits;
-            case kWideArray:
-            case kWideObject: return m_wide[PayloadOf(e)].count;
-            default: return 0;
-        }
-    }
-    bool Dropped(uint32_t key) const {
-        const uint32_t kind = Kind(key);
-        return kind == kKeyDropped || kind == kKeyDroppedEscaped;
-    }
-    // The next member's key after the member whose key is at entry key.
-    uint32_t NextMember(uint32_t key) const { return End(key + 1); }
-    // The first member from key on that is not dropped (end: none).
-    uint32_t Live(uint32_t key, uint32_t end) const {
-        while (key != end && Dropped(key)) key = NextMember(key);
-        return key;
-    }
-    // The value of the member whose key is at entry key.
-    uint32_t ValueOf(uint32_t key) const {
-        const uint32_t e = At(key);
-        return KindOf(e) == kKeyMoved ? PayloadOf(e) + 1 : key + 1;
-    }
-    // The text of the key at entry key (escapes decoded into scratch).
-    std::string_view KeyText(uint32_t key, std::string& scratch) const;
-    bool KeyEquals(uint32_t key, const char* text) const;
-    // The scalar at entry i; a container gives a discarded value.
-    Json Scalar(uint32_t i) const;
-    std::string StringAt(uint32_t i) const;
-    // Compact text of the value at entry i, as the nlohmann serializer gives it.
-    void Write(uint32_t i, std::string& out) const;
-    // The value at entry i in the mutable form.
-    Json ToJson(uint32_t i) const;
-    size_t Bytes() const;
-
-private:
-    struct Wide {
-        uint32_t end;
-        uint32_t count;
-    };
-    class Parser;
-    friend class Parser;
-
-    void Push(uint32_t entry);
-    void Set(uint32_t i, uint32_t entry) { m_blocks[i >> kBlockBits][i & (kBlockSize - 1)] = entry; }
-    // The text between the quotes of the string or key token at offset,
-    // for one without escapes.
-    std::string_view Plain(uint32_t offset) const {
-        const char* begin = m_text.data() + offset + 1;
-        return std::string_view(begin, static_cast<size_t>(static_cast<const char*>(std::memchr(
-                                                                 begin, '"', m_text.size() - offset - 1)) -
-                                                             begin));
-    }
-    void AppendScalar(uint32_t i, std::string& out) const;
-    void AppendKey(uint32_t key, std::string& out) const;
-
-    std::string m_text;
-    std::vector<std::unique_ptr<uint32_t[]>> m_blocks;
-    uint32_t m_firstCapacity = kBlockSize;  // entries of the first block
-    uint32_t m_size = 0;
-    std::vector<Wide> m_wide;
-};
-
-void Tape::Push(uint32_t entry) {
-    const uint32_t block = m_size >> kBlockBits, offset = m_size & (kBlockSize - 1);
-    if (block == m_blocks.size()) {
-        m_blocks.emplace_back(new uint32_t[block == 0 ? m_firstCapacity : kBlockSize]);
-    } else if (block == 0 && offset == m_firstCapacity) {
-        std::unique_ptr<uint32_t[]> grown(new uint32_t[kBlockSize]);
-        std::memcpy(grown.get(), m_blocks[0].get(), offset * sizeof(uint32_t));
-        m_blocks[0] = std::move(grown);
-        m_firstCapacity = kBlockSize;
-    }
-    m_blocks[block][offset] = entry;
-    ++m_size;
-}
-
-size_t Tape::Bytes() const {
-    size_t blocks = m_blocks.empty() ? 0 : m_firstCapacity + (m_blocks.size() - 1) * size_t{kBlockSize};
-    return m_text.capacity() + 1 + blocks * sizeof(uint32_t) + m_blocks.capacity() * sizeof(m_blocks[0]) +
-           m_wide.capacity() * sizeof(Wide);
-}
-
-std::string_view Tape::KeyText(uint32_t key, std::string& scratch) const {
-    const uint32_t e = At(key);
-    const uint32_t source = KindOf(e) == kKeyMoved ? At(PayloadOf(e)) : e;
-    const uint32_t kind = KindOf(source);
-    if (kind == kKey || kind == kKeyDropped) return Plain(PayloadOf(source));
-    scratch.clear();
-    DecodeEscaped(m_text.data() + PayloadOf(source) + 1, scratch);
-    return scratch;
-}
-
-bool Tape::KeyEquals(uint32_t key, const char* text) const {
-    const uint32_t e = At(key);
-    const uint32_t source = KindOf(e) == kKeyMoved ? At(PayloadOf(e)) : e;
-    const uint32_t kind = KindOf(source);
-    if (kind == kKey || kind == kKeyDropped) {
-        // Byte by byte up to the closing quote, which a plain key holds only at its end.
-        const char* p = m_text.data() + PayloadOf(source) + 1;
-        size_t i = 0;
-        for (; text[i] != '\0'; ++i)
-            if (p[i] != text[i] || p[i] == '"') return false;
-        return p[i] == '"';
-    }
-    std::string scratch;
-    return KeyText(key, scratch) == std::string_view(text);
-}
-
-std::string Tape::StringAt(uint32_t i) const {
-    const uint32_t e = At(i);
-    if (KindOf(e) == kString) return std::string(Plain(PayloadOf(e)));
-    std::string out;
-    DecodeEscaped(m_text.data() + PayloadOf(e) + 1, out);
-    return out;
-}
-
-Json Tape::Scalar(uint32_t i) const {
-    const uint32_t e = At(i);
-    switch (KindOf(e)) {
-        case kNull: return Json(nullptr);
-        case kFalse: return Json(false);
-        case kTrue: return Json(true);
-        case kNumber: return NumberAt(m_text.data() + PayloadOf(e));
-        case kString:
-        case kStringEscaped: return Json(StringAt(i));
-        default: return Json(Json::value_t::discarded);
-    }
-}
-
-void Tape::AppendScalar(uint32_t i, std::string& out) const {
-    const uint32_t e = At(i);
-    switch (KindOf(e)) {
-        case kNull: out += "null"; break;
-        case kFalse: out += "false"; break;
-        case kTrue: out += "true"; break;
-        case kNumber: out += NumberAt(m_text.data() + PayloadOf(e)).dump(); break;
-        case kString:
-            out += '"';
-            out += Plain(PayloadOf(e));  // nothing in it to escape
-            out += '"';
-            break;
-        default:
-            out += '"';
-            RZJsonAppendEscaped(out, StringAt(i));
-            out += '"';
-    }
-}
-
-void Tape::AppendKey(uint32_t key, std::string& out) const {
-    std::string scratch;
-    out += '"';
-    RZJsonAppendEscaped(out, KeyText(key, scratch));
-    out += "\":";
-}
-
-void Tape::Write(uint32_t i, std::string& out) const {
-    if (!IsContainerKind(Kind(i))) {
-        AppendScalar(i, out);
-        return;
-    }
-    // The containers being written, innermost last: where each goes on.
-    struct Open {
-        uint32_t next, end;
-        bool object, first;
-    };
-    std::vector<Open> open;
-    auto start = [&](uint32_t at) {
-        const bool object = IsObjectKind(Kind(at));
-        out += object ? '{' : '[';
-        open.push_back({at + 1, End(at), object, true});
-    };
-    start(i);
-    while (!open.empty()) {
-        Open& top = open.back();
-        if (top.object) top.next = Live(top.next, top.end);
-        if (top.next == top.end) {
-            out += top.object ? '}' : ']';
-            open.pop_back();
-            continue;
-        }
-        if (!top.first) out += ',';
-        top.first = false;
-        uint32_t value = top.next;
-        if (top.object) {
-            AppendKey(top.next, out);
-            value = ValueOf(top.next);
-            top.next = NextMember(top.next);
-        } else {
-            top.next = End(top.next);
-        }
-        if (IsContainerKind(Kind(value))) start(value);  // top is not used past here
-        else AppendScalar(value, out);
-    }
-}
-
-Json Tape::ToJson(uint32_t i) const {
-    if (!IsContainerKind(Kind(i))) return Scalar(i);
-    // The containers being filled: only the innermost grows, so the outer
-    // ones stay where they are.
-    struct Open {
-        Json* value;
-        uint32_t next, end;
-        bool object;
-    };
-    std::vector<Open> open;
-    Json root;
-    auto start = [&](Json& target, uint32_t at) {
-        const bool object = IsObjectKind(Kind(at));
-        if (object) {
-            target = Json::object();
-            target.get_ref<Members&>().reserve(Count(at));
-        } else {
-            target = Json::array();
-            target.get_ref<Json::array_t&>().reserve(Count(at));
-        }
-        open.push_back({&target, at + 1, End(at), object});
-    };
-    start(root, i);
-    std::string scratch;
-    while (!open.empty()) {
-        Open& top = open.back();
-        if (top.object) top.next = Live(top.next, top.end);
-        if (top.next == top.end) {
-            open.pop_back();
-            continue;
-        }
-        Json* target;
-        uint32_t value = top.next;
-        if (top.object) {
-            Members& members = top.value->get_ref<Members&>();
-            members.emplace_back(std::string(KeyText(top.next, scratch)), nullptr);
-            target = &members.back().second;
-            value = ValueOf(top.next);
-            top.next = NextMember(top.next);
-        } else {
-            auto& elements = top.value->get_ref<Json::array_t&>();
-            elements.emplace_back();
-            target = &elements.back();
-            top.next = End(top.next);
-        }
-        if (IsContainerKind(Kind(value))) start(*target, value);
-        else *target = Scalar(value);
-    }
-    return root;
-}
-
-// Reads the text once, front to back, with the containers being filled on
-// a stack of RZ_JSON_MAX_DEPTH frames.
-class Tape::Parser {
-public:
-    explicit Parser(Tape& tape) : m_tape(tape) {}
-
-    bool Run() {
-        const std::string& text = m_tape.m_text;
-        m_begin = text.data();
-        m_p = m_begin;
-        m_end = m_begin + text.size();
-        // A byte order mark is skipped; a text that starts as one must be one.
-        if (m_p != m_end && static_cast<unsigned char>(*m_p) == 0xEF) {
-            if (m_end - m_p < 3 || static_cast<unsigned char>(m_p[1]) != 0xBB ||
-                static_cast<unsigned char>(m_p[2]) != 0xBF)
-                return false;
-            m_p += 3;
-        }
-    value:
-        SkipSpace();
-        if (m_p == m_end) return false;
-        switch (*m_p) {
-            case '{':
-            case '[': {
-                const bool object = *m_p == '{';
-                if (m_depth == RZ_JSON_MAX_DEPTH) return false;
-                m_frames[m_depth++] = {m_tape.m_size, 0, static_cast<uint32_t>(m_hashes.size()), object};
-                m_tape.Push(0);  // written when the container closes
-                ++m_p;
-                SkipSpace();
-                if (m_p != m_end && *m_p == (object ? '}' : ']')) {
-                    ++m_p;
-                    Close();
-                    goto after;
-                }
-                if (object) goto key;
-                goto value;
-            }
-            case '"':
-                if (!String(kString)) return false;
-                goto after;
-            case 't':
-                if (!Literal("true", kTrue)) return false;
-                goto after;
-            case 'f':
-                if (!Literal("false", kFalse)) return false;
-                goto after;
-            case 'n':
-                if (!Literal("null", kNull)) return false;
-                goto after;
-            default:
-                if (!Number()) return false;
-                goto after;
-        }
-    key:
-        SkipSpace();
-        if (m_p == m_end || *m_p != '"' || !String(kKey)) return false;
-        SkipSpace();
-        if (m_p == m_end || *m_p != ':') return false;
-        ++m_p;
-        goto value;
-    after:
-        // A value is complete: the end of the text, or what follows it in its container.
-        if (m_depth == 0) {
-            SkipSpace();
-            return m_p == m_end || *m_p == '\0';  // a NUL ends the text
-        }
-        {
-            Frame& frame = m_frames[m_depth - 1];
-            ++frame.count;
-            SkipSpace();
-            if (m_p == m_end) return false;
-            const char c = *m_p++;
-            if (c == ',') {
-                if (frame.object) goto key;
-                goto value;
-            }
-            if (c != (frame.object ? '}' : ']')) return false;
-        }
-        Close();
-        goto after;
-    }
-
-private:
-    struct Frame {
-        uint32_t open;       // the container's entry
-        uint32_t count;      // elements or members so far
-        uint32_t hashStart;  // objects: where the hashes of their keys start
-        bool object;
-    };
-
-    void SkipSpace() {
-        while (m_p != m_end && (*m_p == ' ' || *m_p == '\n' || *m_p == '\r' || *m_p == '\t')) ++m_p;
-    }
-
-    bool Literal(const char* word, uint32_t kind) {
-        const size_t n = std::strlen(word);
-        if (static_cast<size_t>(m_end - m_p) < n || std::memcmp(m_p, word, n) != 0) return false;
-        m_tape.Push(Entry(kind, static_cast<uint32_t>(m_p - m_begin)));
-        m_p += n;
-        return true;
-    }
-
-    // A number token (the grammar of RFC 8259); one that overflows a double is refused.
-    bool Number() {
-        const char* start = m_p;
-        if (*m_p == '-') ++m_p;
-        if (m_p == m_end) return false;
-        if (*m_p == '0') {
-            ++m_p;
-        } else if (*m_p >= '1' && *m_p <= '9') {
-            while (m_p != m_end && *m_p >= '0' && *m_p <= '9') ++m_p;
-        } else {
-            return false;
-        }
-        bool exponent = false;
-        if (m_p != m_end && *m_p == '.') {
-            ++m_p;
-            if (m_p == m_end || *m_p < '0' || *m_p > '9') return false;
-            while (m_p != m_end && *m_p >= '0' && *m_p <= '9') ++m_p;
-        }
-        if (m_p != m_end && (*m_p == 'e' || *m_p == 'E')) {
-            exponent = true;
-            ++m_p;
-            if (m_p != m_end && (*m_p == '+' || *m_p == '-')) ++m_p;
-            if (m_p == m_end || *m_p < '0' || *m_p > '9') return false;
-            while (m_p != m_end && *m_p >= '0' && *m_p <= '9') ++m_p;
-        }
-        // Only an exponent or some 300 digits reach past a double's range.
-        if (exponent || m_p - start > 300) {
-            const Json value = NumberAt(start);
-            if (value.is_number_float() && !std::isfinite(value.get<double>())) return false;
-        }
-        m_tape.Push(Entry(kNumber, static_cast<uint32_t>(start - m_begin)));
-        return true;
-    }
-
-    // A string token: kind kString for a value, kKey for a key (one more for
-    // either when it holds escapes).
-    bool String(uint32_t kind) {
-        const char* start = m_p++;
-        bool escaped = false;
-        for (;;) {
-            while (m_p != m_end && kPlain.plain[static_cast<unsigned char>(*m_p)]) ++m_p;
-            if (m_p == m_end) return false;
-            const unsigned char c = static_cast<unsigned char>(*m_p);
-            if (c == '"') break;
-            if (c == '\\') {
-                escaped = true;
-                if (!Escape()) return false;
-            } else if (c < 0x20 || !Utf8()) {
-                return false;
-            }
-        }
-        ++m_p;
-        const uint32_t offset = static_cast<uint32_t>(start - m_begin);
-        const uint32_t entry = m_tape.m_size;
-        m_tape.Push(Entry(kind + (escaped ? 1 : 0), offset));
-        if (kind == kKey) {
-            std::string scratch;
-            const std::string_view key =
-                escaped ? m_tape.KeyText(entry, scratch)
-                        : std::string_view(start + 1, static_cast<size_t>(m_p - start - 2));
-            m_hashes.push_back(KeyHash(key));
-        }
-        return true;
-    }
-
-    // An escape at the reverse solidus: one of the RFC's letters, or \u
-    // with four hexadecimal digits (a high surrogate followed by a \u low
-    // one, never a low one alone).
-    bool Escape() {
-        if (m_end - m_p < 2) return false;
-        const char c = m_p[1];
-        m_p += 2;
-        switch (c) {
-            case '"': case '\\': case '/': case 'b': case 'f': case 'n': case 'r': case 't': return true;
-            case 'u': {
-                if (m_end - m_p < 4) return false;
-                const int cp = Hex4(m_p);
-                m_p += 4;
-                if (cp < 0) return false;
-                if (cp >= 0xDC00 && cp <= 0xDFFF) return false;
-                if (cp >= 0xD800 && cp <= 0xDBFF) {
-                    if (m_end - m_p < 6 || m_p[0] != '\\' || m_p[1] != 'u') return false;
-                    const int low = Hex4(m_p + 2);
-                    m_p += 6;
-                    if (low < 0xDC00 || low > 0xDFFF) return false;
-                }
-                return true;
-            }
-            default: return false;
-        }
-    }
-
-    // One UTF-8 sequence of two to four bytes (RFC 3629: no overlong forms,
-    // no surrogates, nothing past U+10FFFF).
-    bool Utf8() {
-        const unsigned char c = static_cast<unsigned char>(*m_p);
-        unsigned char low = 0x80, high = 0xBF;
-        int more;
-        if (c >= 0xC2 && c <= 0xDF) {
-            more = 1;
-        } else if (c >= 0xE0 && c <= 0xEF) {
-            more = 2;
-            if (c == 0xE0) low = 0xA0;
-            if (c == 0xED) high = 0x9F;
-        } else if (c >= 0xF0 && c <= 0xF4) {
-            more = 3;
-            if (c == 0xF0) low = 0x90;
-            if (c == 0xF4) high = 0x8F;
-        } else {
-            return false;
-        }
-        if (m_end - m_p <= more) return false;
-        const unsigned char second = static_cast<unsigned char>(m_p[1]);
-        if (second < low || second > high) return false;
-        for (int i = 2; i <= more; ++i) {
-            const unsigned char next = static_cast<unsigned char>(m_p[i]);
-            if (next < 0x80 || next > 0xBF) return false;
-        }
-        m_p += more + 1;
-        return true;
-    }
-
-    // The innermost container is complete: its entry is written, and of
-    // an object's keys given twice the first keeps the last value.
-    void Close() {
-        const Frame frame = m_frames[--m_depth];
-        uint32_t count = frame.count;
-        if (frame.object && count > 1) count -= SettleRepeatedKeys(frame);
-        m_hashes.resize(frame.hashStart);
-        const uint32_t span = m_tape.m_size - frame.open;
-        if (span < kPackedLimit && count < kPackedLimit) {
-            m_tape.Set(frame.open, Entry(frame.object ? kObject : kArray, span | count << kPackedBits));
-        } else {
-            m_tape.m_wide.push_back({m_tape.m_size, count});
-            m_tape.Set(frame.open, Entry(frame.object ? kWideObject : kWideArray,
-                                         static_cast<uint32_t>(m_tape.m_wide.size() - 1)));
-        }
-    }
-
-    // Marks the keys given more than once among the members of frame's
-    // object; returns how many members that removes. The hashes of the
-    // keys tell at once that no key repeats (the common case); only keys of
-    // a hash that repeats are compared: grouped by their hash, and a group
-    // whose keys are not all the same sorted by their text.
-    uint32_t SettleRepeatedKeys(const Frame& frame) {
-        uint32_t* hashes = m_hashes.data() + frame.hashStart;
-        const uint32_t n = frame.count;
-        bool repeated = false;
-        if (n <= 16) {
-            for (uint32_t i = 0; i + 1 < n && !repeated; ++i)
-                for (uint32_t j = i + 1; j < n && !repeated; ++j) repeated = hashes[i] == hashes[j];
-            if (!repeated) return 0;
-            std::sort(hashes, hashes + n);
-        } else {
-            std::sort(hashes, hashes + n);
-            for (uint32_t i = 0; i + 1 < n && !repeated; ++i) repeated = hashes[i] == hashes[i + 1];
-            if (!repeated) return 0;
-        }
-        std::vector<uint32_t> shared;  // hashes of more than one key, ascending
-        for (uint32_t i = 0; i + 1 < n; ++i)
-            if (hashes[i] == hashes[i + 1] && (shared.empty() || shared.back() != hashes[i])) shared.push_back(hashes[i]);
-        // The entries of the keys of those hashes, grouped by hash and in
-        // text order within a group, in place of the hashes (no longer
-        // needed): counted, then placed.
-        std::vector<uint32_t> ends(shared.size(), 0);
-        std::string scratch;
-        auto group = [&](uint32_t key) -> size_t {
-            const uint32_t h = KeyHash(m_tape.KeyText(key, scratch));
-            const auto it = std::lower_bound(shared.begin(), shared.end(), h);
-            return it != shared.end() && *it == h ? static_cast<size_t>(it - shared.begin()) : shared.size();
-        };
-        for (uint32_t key = frame.open + 1, i = 0; i < n; ++i, key = m_tape.NextMember(key)) {
-            const size_t g = group(key);
-            if (g < shared.size()) ++ends[g];
-        }
-        uint32_t total = 0;
-        for (uint32_t& end : ends) {
-            total += end;
-            end = total - end;  // where the group starts, until the keys are placed
-        }
-        uint32_t* keys = hashes;
-        for (uint32_t key = frame.open + 1, i = 0; i < n; ++i, key = m_tape.NextMember(key)) {
-            const size_t g = group(key);
-            if (g < shared.size()) keys[ends[g]++] = key;  // ends[g] is the group's end once all are placed
-        }
-        std::string left, right;
-        uint32_t removed = 0;
-        // Of keys [first, last), all the same, the first keeps the last one's value.
-        auto settle = [&](uint32_t* first, uint32_t* last) {
-            if (last - first < 2) return;
-            for (uint32_t* k = first + 1; k != last; ++k)
-                m_tape.Set(*k, Entry(m_tape.Kind(*k) == kKey ? kKeyDropped : kKeyDroppedEscaped, PayloadOf(m_tape.At(*k))));
-            m_tape.Set(*first, Entry(kKeyMoved, *(last - 1)));
-            removed += static_cast<uint32_t>(last - first - 1);
-        };
-        for (size_t g = 0; g < ends.size(); ++g) {
-            uint32_t* first = keys + (g == 0 ? 0 : ends[g - 1]);
-            uint32_t* last = keys + ends[g];
-            const std::string_view text = m_tape.KeyText(*first, left);
-            if (std::all_of(first + 1, last, [&](uint32_t k) { return m_tape.KeyText(k, right) == text; })) {
-                settle(first, last);
-                continue;
-            }
-            // Different keys of one hash: by their text, then in text order.
-            std::sort(first, last, [&](uint32_t a, uint32_t b) {
-                const int order = m_tape.KeyText(a, left).compare(m_tape.KeyText(b, right));
-                return order < 0 || (order == 0 && a < b);
-            });
-            for (uint32_t* begin = first; begin != last;) {
-                uint32_t* end = begin + 1;
-                while (end != last && m_tape.KeyText(*end, left) == m_tape.KeyText(*begin, right)) ++end;
-                settle(begin, end);
-                begin = end;
-            }
-        }
-        return removed;
-    }
-
-    Tape& m_tape;
-    const char* m_begin = nullptr;
-    const char* m_p = nullptr;
-    const char* m_end = nullptr;
-    Frame m_frames[RZ_JSON_MAX_DEPTH];
-    int m_depth = 0;
-    std::vector<uint32_t> m_hashes;  // of the keys of the objects being read, outermost first
-};
-
-bool Tape::Parse(std::string&& text) {
-    m_text = std::move(text);
-    // No text holds more entries than half its bytes and one: a first
-    // block of that size serves a short text.
-    m_firstCapacity = static_cast<uint32_t>(std::min<size_t>(kBlockSize, m_text.size() / 2 + 2));
-    Parser parser(*this);
-    return parser.Run();
-}
-
 // ---- Reading values -----------------------------------------------------------------
 
 // A whole number within [low, high] from an integer, or from a floating
@@ -1065,11 +268,9 @@ void RZJsonAppendEscaped(std::string& out, std::string_view text) {
 struct IRZJsonNode::Document {
     Json dom;                     // the mutable form (null while compact)
     std::unique_ptr<Tape> tape;   // the compact form, when set
-    uint32_t generation = 1;      // changes with every replacement of the value, never 0
+    uint64_t generation = 1;      // grows with every replacement of the value: never the same twice
 
-    void Replaced() {
-        if (++generation == 0) generation = 1;
-    }
+    void Replaced() { ++generation; }
 };
 
 struct IRZJsonNode::Link {
@@ -1079,8 +280,22 @@ struct IRZJsonNode::Link {
     bool byIndex = false;
     size_t depth = 1;                    // steps from the root to here
     mutable std::atomic<size_t> found{0};  // key steps: where the member was last found
-    // Compact form: the generation (high half) and entry (low half) last found.
-    mutable std::atomic<uint64_t> entry{0};
+
+    // Compact form: the entry last found in the document's generation, or
+    // kNoSlot. The generation is stored after the entry, so that a thread
+    // that reads the generation it looks for also reads that entry.
+    uint32_t Known(uint64_t generation) const {
+        if (m_generation.load(std::memory_order_acquire) != generation) return kNoSlot;
+        return m_slot.load(std::memory_order_relaxed);
+    }
+    void Remember(uint64_t generation, uint32_t slot) const {
+        m_slot.store(slot, std::memory_order_relaxed);
+        m_generation.store(generation, std::memory_order_release);
+    }
+
+private:
+    mutable std::atomic<uint64_t> m_generation{0};
+    mutable std::atomic<uint32_t> m_slot{0};
 };
 
 namespace {
@@ -1099,9 +314,15 @@ const Step** RootFirst(const Step* link, size_t depth, const Step** inline_steps
     return steps;
 }
 
-uint64_t Tagged(uint32_t generation, uint32_t slot) { return uint64_t{generation} << 32 | slot; }
+thread_local uint64_t t_walkSteps = 0;  // RZJsonTestHook::WalkSteps
 
 }  // namespace
+
+uint64_t RZJsonTestHook::WalkSteps() { return t_walkSteps; }
+
+void RZJsonTestHook::SkipGenerations(IRZJsonNode& node, uint64_t count) {
+    if (node.m_doc) node.m_doc->generation += count;
+}
 
 IRZJsonNode::IRZJsonNode() : m_doc(std::make_shared<Document>()) {}
 
@@ -1115,6 +336,7 @@ void IRZJsonNode::Reset() {
     m_link.reset();
     m_next = 0;
     m_cursor = Cursor();
+    m_marks = Marks();
 }
 
 bool IRZJsonNode::Compact() const { return m_doc && m_doc->tape; }
@@ -1160,11 +382,10 @@ uint32_t IRZJsonNode::ResolveSlot() const {
     if (!Compact()) return kNoSlot;
     if (!m_link) return 0;
     const Tape& tape = *m_doc->tape;
-    const uint32_t generation = m_doc->generation;
+    const uint64_t generation = m_doc->generation;
     auto cached = [&](const Link& link) {
-        const uint64_t tagged = link.entry.load(std::memory_order_relaxed);
-        const uint32_t slot = static_cast<uint32_t>(tagged);
-        return (tagged >> 32) == generation && slot < tape.Size() ? slot : kNoSlot;
+        const uint32_t slot = link.Known(generation);
+        return slot < tape.Size() ? slot : kNoSlot;
     };
     uint32_t slot = cached(*m_link);
     if (slot != kNoSlot) return slot;
@@ -1212,7 +433,7 @@ uint32_t IRZJsonNode::ResolveSlot() const {
             if (next == kNoSlot) return kNoSlot;
         }
         slot = next;
-        step.entry.store(Tagged(generation, slot), std::memory_order_relaxed);
+        step.Remember(generation, slot);
     }
     return slot;
 }
@@ -1228,7 +449,7 @@ void IRZJsonNode::MakeMutable() {
 IRZJsonNode IRZJsonNode::Child(std::shared_ptr<Link> link, uint32_t slot) const {
     link->parent = m_link;
     link->depth = m_link ? m_link->depth + 1 : 1;
-    if (slot != kNoSlot) link->entry.store(Tagged(m_doc->generation, slot), std::memory_order_relaxed);
+    if (slot != kNoSlot) link->Remember(m_doc->generation, slot);
     return IRZJsonNode(m_doc, std::move(link));
 }
 
@@ -1260,16 +481,36 @@ uint32_t IRZJsonNode::WalkTo(uint32_t container, uint32_t index) {
     const Tape& tape = *m_doc->tape;
     const bool object = IsObjectKind(tape.Kind(container));
     const uint32_t end = tape.End(container);
+    const uint64_t generation = m_doc->generation;
+    if (m_marks.generation != generation || m_marks.container != container) {
+        m_marks.generation = generation;
+        m_marks.container = container;
+        m_marks.slots.clear();
+    }
+    std::vector<uint32_t>& marks = m_marks.slots;
+    // From the last mark at or before index, or from the cursor when it is
+    // nearer; the first position otherwise.
     uint32_t at = container + 1, position = 0;
-    if (m_cursor.generation == m_doc->generation && m_cursor.container == container && m_cursor.position <= index) {
+    const size_t mark = std::min<size_t>(index / kMarkStep, marks.size());
+    if (mark > 0) {
+        at = marks[mark - 1];
+        position = static_cast<uint32_t>(mark) * kMarkStep;
+    }
+    if (m_cursor.generation == generation && m_cursor.container == container && m_cursor.position <= index &&
+        m_cursor.position > position) {
         at = m_cursor.slot;
         position = m_cursor.position;
     }
     if (object) at = tape.Live(at, end);
-    for (; position < index; ++position)
+    t_walkSteps += index - position;
+    while (position < index) {
         at = object ? tape.Live(tape.NextMember(at), end) : tape.End(at);
+        // Marks are added in order, from the last one on: the next mark is
+        // the one this walk has just reached.
+        if (++position % kMarkStep == 0 && position / kMarkStep == marks.size() + 1) marks.push_back(at);
+    }
     // A key search starts at this member: its key is often what is read next.
-    m_cursor = {m_doc->generation, container, index, at};
+    m_cursor = {generation, container, index, at};
     return at;
 }
 
@@ -1277,6 +518,16 @@ bool IRZJsonNode::ParseText(const char* text, size_t length, Json& value) { retu
 
 bool IRZJsonNode::ParseText(const char* text, size_t length, nlohmann::json& value) {
     return ParseInto(text, length, value);
+}
+
+int IRZJsonNode::ScanInts(const char* text, size_t length, RZJsonIntAt* wanted, size_t count) {
+    for (size_t i = 0; i < count; ++i) wanted[i].found = false;
+    count = std::min<size_t>(count, 64);
+    FoundToken found[64];
+    if (!text || !ScanText(text, text + length, wanted, count, found)) return RZ_JSON_PARSE_FAILED;
+    for (size_t i = 0; i < count; ++i)
+        if (found[i].kind == kNumber) wanted[i].found = IntOf(NumberOf(found[i].token, found[i].end), wanted[i].value);
+    return 0;
 }
 
 int IRZJsonNode::Parse(const char* text, long length) {
@@ -1308,6 +559,7 @@ int IRZJsonNode::ParseOwned(std::string&& text) {
     if (!IsValid()) Reset();
     m_next = 0;
     m_cursor = Cursor();
+    m_marks = Marks();
     if (!m_link) {
         // The whole document: in the compact form.
         Document& doc = *m_doc;
@@ -1343,6 +595,7 @@ void IRZJsonNode::Create(bool asArray) {
     if (!IsValid()) Reset();
     m_next = 0;
     m_cursor = Cursor();
+    m_marks = Marks();
     if (!m_link) {
         m_doc->tape.reset();
         m_doc->Replaced();

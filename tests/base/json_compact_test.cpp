@@ -5,6 +5,7 @@
 // document's size.
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <iterator>
 #include <random>
 #include <string>
@@ -245,6 +246,102 @@ TEST(JsonCompact, EscapesAndNumbersReadDecoded) {
     std::vector<int> ints;
     EXPECT_TRUE(holder.Exchange("n", ints, false));
     EXPECT_EQ(ints, (std::vector<int>{0, 100, 3, 0, 0, INT32_MAX, -1500}));
+}
+
+// Decimal digits of base to the power exponent.
+std::string Power(int base, int exponent) {
+    std::string digits = "1";
+    for (int k = 0; k < exponent; ++k) {
+        int carry = 0;
+        for (size_t i = digits.size(); i-- > 0;) {
+            const int v = (digits[i] - '0') * base + carry;
+            digits[i] = static_cast<char>('0' + v % 10);
+            carry = v / 10;
+        }
+        for (; carry; carry /= 10) digits.insert(digits.begin(), static_cast<char>('0' + carry % 10));
+    }
+    return digits;
+}
+
+// a - b of decimal digits, a >= b.
+std::string Minus(std::string a, const std::string& b) {
+    int borrow = 0;
+    for (size_t i = 0; i < a.size(); ++i) {
+        const size_t ai = a.size() - 1 - i;
+        int v = a[ai] - '0' - borrow - (i < b.size() ? b[b.size() - 1 - i] - '0' : 0);
+        borrow = v < 0;
+        a[ai] = static_cast<char>('0' + (v + 10) % 10);
+    }
+    return a.erase(0, std::min(a.find_first_not_of('0'), a.size() - 1));
+}
+
+// digits as the fraction of places decimal places (with leading zeros).
+std::string Places(const std::string& digits, size_t places) { return std::string(places - digits.size(), '0') + digits; }
+
+TEST(JsonCompact, LongNumbersReadAsTheirWholeTokenConverts) {
+    // Points halfway between two doubles, written out exactly (the one below
+    // the smallest subnormal has 752 significant digits) and then just
+    // above or below by a digit far behind them: each rounds as the whole
+    // token does.
+    const std::string zeros(1000, '0'), nines(1000, '9');
+    const std::string halfAfterOne = "1." + Places(Power(5, 53), 53);  // 1 + 2^-53
+    const std::string halfBelowTiny = "0." + Places(Power(5, 1075), 1075);  // 2^-1075
+    const std::string halfPastMax = Minus(Power(2, 1024), Power(2, 970));  // DBL_MAX + half its step
+    const struct {
+        std::string token;
+        int error;  // of {"error": token}: its int, or -1 for a number that is not one
+    } cases[] = {
+        {halfAfterOne + zeros, 1},
+        {halfAfterOne + zeros + "1", -1},
+        {"1." + Places(Minus(Power(5, 53), "1"), 53) + nines, 1},
+        {"-" + halfAfterOne + zeros + "1e0", -1},
+        {halfBelowTiny + zeros, 0},
+        {halfBelowTiny + zeros + "1", -1},
+        {"-" + halfBelowTiny + "1", -1},
+        {halfPastMax + "." + zeros, RZ_JSON_PARSE_FAILED},
+        {"-" + halfPastMax, RZ_JSON_PARSE_FAILED},
+        {"0." + halfPastMax + "e309", RZ_JSON_PARSE_FAILED},
+        {Minus(halfPastMax, "1") + "." + nines, -1},
+        {"0." + Minus(halfPastMax, "1") + nines + "E+309", -1},
+        {"-0." + zeros + zeros, 0},
+        {"0." + zeros + "1e1001", 1},
+        {"0." + zeros + "25e1003", 250},
+        {"1e" + zeros + "5", 100000},
+        {"-1e-" + nines, 0},
+        {"1e" + nines, RZ_JSON_PARSE_FAILED},
+        {std::string(100, '9'), -1},
+        {"1" + std::string(62, '0'), -1},
+        {"-1" + std::string(63, '0'), -1},
+        {"3" + std::string(63, '0') + "e-63", 3},
+        {"1234567890" + std::string(54, '0') + ".0e-54", 1234567890},
+        {"12345678905" + std::string(53, '0') + "e-54", -1},
+    };
+    for (const auto& c : cases) {
+        const std::string text = "[" + c.token + "]";
+        const bool accepted = nlohmann::json::accept(text);  // the whole token through strtod
+        IRZJsonNode node;
+        ASSERT_EQ(node.Parse(text.c_str()) == 0, accepted) << Show(c.token);
+        CRZString reply(("{\"error\":" + c.token + "}").c_str());
+        if (!accepted) {
+            EXPECT_EQ(c.error, RZ_JSON_PARSE_FAILED) << Show(c.token);
+            EXPECT_EQ(IRZJsonNode::ScanInts(text.data(), text.size(), nullptr, 0), RZ_JSON_PARSE_FAILED);
+            continue;
+        }
+        const double expected = nlohmann::json::parse(text)[0].get<double>();
+        const nlohmann::json read = node.GetChild(0).GetScalar();
+        ASSERT_TRUE(read.is_number_float()) << Show(c.token);
+        const double got = read.get<double>();
+        EXPECT_EQ(std::memcmp(&got, &expected, sizeof got), 0) << Show(c.token) << ": " << got << " " << expected;
+        EXPECT_EQ(Built(node), nlohmann::json::array({expected}).dump()) << Show(c.token);
+        IRZJsonNode holder;
+        ASSERT_EQ(holder.Parse(reply.c_str()), 0);
+        int asInt = -1;
+        holder.Exchange("error", asInt, false);
+        EXPECT_EQ(asInt, c.error) << Show(c.token);
+        RZJsonIntAt wanted[] = {{{"error"}}};
+        ASSERT_EQ(IRZJsonNode::ScanInts(reply.c_str(), reply.Length(), wanted, 1), 0) << Show(c.token);
+        EXPECT_EQ(wanted[0].found ? wanted[0].value : -1, c.error) << Show(c.token);
+    }
 }
 
 TEST(JsonCompact, KeyGivenTwiceKeepsItsFirstPlaceAndLastValue) {

@@ -117,6 +117,133 @@ TEST(JsonErrorText, OnlyTheEnvelopeErrorsCount) {
     EXPECT_EQ(IRZCGIConfig::GetJsonError(static_cast<const CRZString*>(nullptr)), RZCGI_ERR_FAILED);
 }
 
+// Every rule of the text form, row by row: which members count, how a
+// value reads as a number, and that the whole text is checked however long
+// the members it does not read.
+TEST(JsonErrorText, EveryRuleOfTheScan) {
+    const std::string longString(1 << 20, 'a');
+    const std::string longDigits(1 << 20, '7');
+    const std::string zeros308(308, '0');
+    const struct {
+        std::string reply;
+        int error;
+    } cases[] = {
+        // where the members stand
+        {R"({"error":5})", 5},
+        {R"({"body":{"error":0},"error":5})", 0},
+        {R"({"error":3,"body":[]})", 3},
+        {R"({"error":3,"body":"x"})", 3},
+        {R"({"error":3,"body":null})", 3},
+        {R"({"error":3,"body":{"error":"7"}})", 3},
+        {R"({"error":3,"body":{"error":null}})", 3},
+        {R"({"body":{"error":0}})", 0},
+        {R"({"Error":0,"BODY":{"error":1}})", RZCGI_ERR_FAILED},
+        {R"({"err\u006fr":6})", 6},
+        {R"({"b\u006fdy":{"\u0065rror":9}})", 9},
+        {R"({"error\u0000":0,"error":1})", 1},
+        {R"({"a":{"body":{"error":0}},"body":{"b":{"error":1}},"error":2})", 2},
+        // a key given twice: its last value
+        {R"({"error":0,"error":5})", 5},
+        {R"({"error":5,"error":true})", RZCGI_ERR_FAILED},
+        {R"({"error":2,"body":{"error":1},"body":{"x":1}})", 2},
+        {R"({"body":{"error":1},"error":0,"body":3})", 0},
+        {R"({"body":[1],"body":{"error":4}})", 4},
+        // the value as a whole number of int's range
+        {R"({"error":2.0})", 2},
+        {R"({"error":1e2})", 100},
+        {R"({"error":-1.5E+3})", -1500},
+        {R"({"error":-0})", 0},
+        {R"({"error":-0.0})", 0},
+        {R"({"error":1e-400})", 0},
+        {R"({"error":2147483647})", 2147483647},
+        {R"({"error":2147483647.0})", 2147483647},
+        {R"({"error":2147483647.5})", RZCGI_ERR_FAILED},
+        {R"({"error":2147483648})", RZCGI_ERR_FAILED},
+        {R"({"error":-2147483648.0})", -2147483647 - 1},
+        {R"({"error":-2147483649})", RZCGI_ERR_FAILED},
+        {R"({"error":4294967295})", RZCGI_ERR_FAILED},
+        {R"({"error":4294967296,"body":{"error":4294967297}})", RZCGI_ERR_FAILED},
+        {R"({"error":18446744073709551616})", RZCGI_ERR_FAILED},
+        {R"({"error":2.1e9})", 2100000000},
+        {R"({"error":3e9})", RZCGI_ERR_FAILED},
+        {R"({"error":0.5})", RZCGI_ERR_FAILED},
+        {R"({"error":"0"})", RZCGI_ERR_FAILED},
+        {R"({"error":""})", RZCGI_ERR_FAILED},
+        {R"({"error":false})", RZCGI_ERR_FAILED},
+        {R"({"error":null})", RZCGI_ERR_FAILED},
+        {R"({"error":{}})", RZCGI_ERR_FAILED},
+        {R"({"body":{"error":7.0}})", 7},
+        {R"({"body":{"error":"x"},"error":1})", 1},
+        // what a root that is no object gives
+        {"5", RZCGI_ERR_FAILED},
+        {"null", RZCGI_ERR_FAILED},
+        {"[]", RZCGI_ERR_FAILED},
+        // what surrounds the text
+        {"\xEF\xBB\xBF{\"error\":4}", 4},
+        {"\xEF\xBB{\"error\":4}", RZCGI_ERR_JSON_PARSE},
+        {" \r\n\t{ \"error\" : 4 ,\"body\" :\t{ } } \n", 4},
+        {std::string("{\"error\":4}\0 garbage", 20), 4},
+        {std::string("{\"error\":4\0}", 12), RZCGI_ERR_JSON_PARSE},
+        {"", RZCGI_ERR_JSON_PARSE},
+        {"  ", RZCGI_ERR_JSON_PARSE},
+        // a fault anywhere, also in members never read
+        {R"({"error":0,})", RZCGI_ERR_JSON_PARSE},
+        {R"({"error":0}})", RZCGI_ERR_JSON_PARSE},
+        {R"({"error":01})", RZCGI_ERR_JSON_PARSE},
+        {R"({"error":0 "x":1})", RZCGI_ERR_JSON_PARSE},
+        {R"({'error':0})", RZCGI_ERR_JSON_PARSE},
+        {R"({"error":0,"x":[1,]})", RZCGI_ERR_JSON_PARSE},
+        {R"({"error":0,"x":1.})", RZCGI_ERR_JSON_PARSE},
+        {R"({"error":0,"x":-})", RZCGI_ERR_JSON_PARSE},
+        {R"({"error":0,"x":1e})", RZCGI_ERR_JSON_PARSE},
+        {R"({"error":0,"x":tru})", RZCGI_ERR_JSON_PARSE},
+        {R"({"error":0,"x":NaN})", RZCGI_ERR_JSON_PARSE},
+        {R"({"error":0,"x":"\x"})", RZCGI_ERR_JSON_PARSE},
+        {R"({"error":0,"x":"\ud800"})", RZCGI_ERR_JSON_PARSE},
+        {R"({"error":0,"x":"\udc00\u0041"})", RZCGI_ERR_JSON_PARSE},
+        {R"({"error":0,"x":"\u12"})", RZCGI_ERR_JSON_PARSE},
+        {"{\"error\":0,\"x\":\"\x01\"}", RZCGI_ERR_JSON_PARSE},
+        {"{\"error\":0,\"x\":\"\xff\"}", RZCGI_ERR_JSON_PARSE},
+        {"{\"error\":0,\"x\":\"\xc0\x80\"}", RZCGI_ERR_JSON_PARSE},
+        {"{\"error\":0,\"x\":\"\xed\xa0\x80\"}", RZCGI_ERR_JSON_PARSE},
+        {"{\"error\":0,\"x\":\"\xf4\x90\x80\x80\"}", RZCGI_ERR_JSON_PARSE},
+        {"{\"error\":0,\"\xc3\":1}", RZCGI_ERR_JSON_PARSE},
+        {"{\"error\":0,\"x\":\"\xf0\x9f\x98\x80\\ud83d\\ude00\"}", 0},
+        {R"({"error":1e400})", RZCGI_ERR_JSON_PARSE},
+        {R"({"error":7,"x":-1e309})", RZCGI_ERR_JSON_PARSE},
+        {R"({"error":7,"x":[1.7976931348623157e308,-1.7976931348623158e308]})", 7},
+        {R"({"error":7,"x":1.7976931348623159e308})", RZCGI_ERR_JSON_PARSE},
+        {"{\"error\":7,\"x\":1" + zeros308 + "}", 7},
+        {"{\"error\":7,\"x\":10" + zeros308 + "}", RZCGI_ERR_JSON_PARSE},
+        {"{\"error\":7,\"x\":0." + zeros308 + "1e616}", 7},
+        {"{\"error\":7,\"x\":0." + zeros308 + "1e618}", RZCGI_ERR_JSON_PARSE},
+        // long members beside "error"
+        {"{\"error\":7,\"x\":\"" + longString + "\"}", 7},
+        {"{\"x\":\"" + longString + "\",\"error\":7}", 7},
+        {"{\"error\":7,\"" + longString + "\":1}", 7},
+        {"{\"error\":7,\"x\":\"" + longString + "}", RZCGI_ERR_JSON_PARSE},
+        {"{\"error\":7,\"x\":0." + longDigits + "}", 7},
+        {"{\"error\":7,\"x\":" + longDigits + "e-1048570}", 7},
+        {"{\"error\":7,\"x\":" + longDigits + "}", RZCGI_ERR_JSON_PARSE},
+        {"{\"error\":7,\"x\":-" + longDigits + "}", RZCGI_ERR_JSON_PARSE},
+        {"{\"error\":" + longDigits + "}", RZCGI_ERR_JSON_PARSE},
+        {"{\"error\":\"" + longString + "\"}", RZCGI_ERR_FAILED},
+        {"{\"error\":0." + longDigits + "}", RZCGI_ERR_FAILED},
+    };
+    for (const auto& c : cases) {
+        CRZString text(c.reply);
+        const std::string shown = c.reply.size() > 80 ? c.reply.substr(0, 80) + "..." : c.reply;
+        EXPECT_EQ(IRZCGIConfig::GetJsonError(&text), c.error) << shown;
+        IRZJsonNode node;
+        if (c.error == RZCGI_ERR_JSON_PARSE) {
+            EXPECT_EQ(node.Parse(std::string(c.reply)), RZ_JSON_PARSE_FAILED) << shown;
+            continue;
+        }
+        ASSERT_EQ(node.Parse(std::string(c.reply)), 0) << shown;
+        EXPECT_EQ(IRZCGIConfig::GetJsonError(node), c.error) << shown;
+    }
+}
+
 TEST_F(JsonQuery, RequestThatIsNotUtf8IsNotSent) {
     CRZString reply;
     const char* contents[] = {"\"content\": { \"name\": \"\xC3\" }", "\"content\": { \"name\": \"\xFF\" }",

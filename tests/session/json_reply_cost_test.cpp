@@ -15,6 +15,7 @@
 #include "rzcgi/device/alarm_outputs.h"
 #include "rzcgi/device/camera_alarms.h"
 #include "rzcgi/device/product_check.h"
+#include "rzcgi/device/ptz_presets.h"
 #include "rzcgi/library/face_task.h"
 #include "session/RZCGIConfig.h"
 
@@ -103,6 +104,38 @@ TEST_F(JsonReplyCost, RecordAmongManyUnreadMembersIsRead) {
     EXPECT_STREQ(info->efuse2, "e2");
     EXPECT_STREQ(info->efuse3, "e3");
     EXPECT_STREQ(info->efuse4, "e4");
+}
+
+TEST_F(JsonReplyCost, SetterReadsItsErrorBesideLongMembers) {
+    // Replies of some 8 MB to a setter that reads only "error": the members
+    // it skips are checked whole, wherever "error" stands.
+    constexpr size_t kLong = 8u << 20;
+    const std::string letters(kLong, 'a'), digits(kLong, '7');
+    std::string escapes, numbers;
+    while (escapes.size() < kLong) escapes += "\\u00e9\\n\\\"";
+    while (numbers.size() < kLong) numbers += "-1.5e3,";
+    const struct {
+        std::string reply;
+        int rc;
+    } cases[] = {
+        {"{\"error\":6,\"x\":\"" + letters + "\"}", 6},
+        {"{\"x\":\"" + letters + "\",\"error\":6}", 6},
+        {"{\"" + letters + "\":0,\"error\":6}", 6},
+        {"{\"x\":\"" + escapes + "\",\"body\":{\"error\":6}}", 6},
+        {"{\"x\":[" + numbers + "0],\"error\":3,\"body\":{\"error\":6}}", 6},
+        {"{\"error\":6,\"x\":0." + digits + "}", 6},
+        {"{\"error\":6,\"x\":" + digits + "}", RZCGI_ERR_JSON_PARSE},  // past a double's range
+        {"{\"error\":6,\"x\":\"" + letters + "\xff\"}", RZCGI_ERR_JSON_PARSE},
+        {"{\"error\":6,\"x\":\"" + letters + "}", RZCGI_ERR_JSON_PARSE},
+        {"{\"error\":\"" + letters + "\"}", RZCGI_ERR_FAILED},
+    };
+    for (const auto& c : cases) {
+        device.ClearLog();
+        device.Queue("s.wiper.switch", c.reply);
+        EXPECT_EQ(RZCGISetWiperSwitch(handle, 2, 1), c.rc) << c.reply.substr(0, 40);
+        ASSERT_EQ(device.Count(), 1u);
+        EXPECT_EQ(Body(0), JsonRequest("s.wiper.switch", "\"content\": { \"channel\":{ \"id\": 2, \"enable\": 1 } }"));
+    }
 }
 
 TEST_F(JsonReplyCost, DeepReplyToASetterGivesTheParserCode) {

@@ -141,6 +141,14 @@ struct RZJsonMembers : std::vector<std::pair<Key, T>> {
     }
 };
 
+// An int that IRZJsonNode::ScanInts reads from a text: the keys from the
+// root object down to its member, and what the scan found there.
+struct RZJsonIntAt {
+    std::vector<std::string_view> path;  // the keys, outermost first
+    bool found = false;                  // the member holds an int, as Exchange reads one
+    int value = 0;                       // that int, when found
+};
+
 class IRZJsonNode {
 public:
     // A JSON value whose objects keep their members in order. It converts to
@@ -166,6 +174,15 @@ public:
     // The same into a plain nlohmann::json (members by key; of a key given
     // twice, the last value).
     static bool ParseText(const char* text, size_t length, nlohmann::json& value);
+    // Checks text (length bytes; a NUL ends it) as Parse does, 0 or
+    // RZ_JSON_PARSE_FAILED, keeping no document: time is linear in the text
+    // and memory does not grow with it (no token is copied). Meanwhile it
+    // reads the int that the path of each of the count wanted entries names
+    // as GetChild of each key but the last and Exchange of the last would
+    // read it from the parsed document: of a key given twice the last value;
+    // a member that is no whole number of int's range, an empty path and an
+    // entry past the 64th are not found. Never throws.
+    static int ScanInts(const char* text, size_t length, RZJsonIntAt* wanted, size_t count);
 
     // Makes this value an empty object (array when asArray).
     void Create(bool asArray = false);
@@ -179,8 +196,10 @@ public:
     // is added (a null value; the parent becomes an object or array when it
     // is null). Without it, a missing child gives an invalid handle. A
     // search goes on from where this handle's last one ended: reading the
-    // members in their order, or walking the indexes up, costs time linear
-    // in the container.
+    // members in their order costs time linear in the container. Reading by
+    // index in any order costs time linear in the container overall and a
+    // few dozen steps a read: the handle remembers the entry of every 64th
+    // position it has walked past (4 bytes each).
     IRZJsonNode GetChild(const char* key, bool create = false);
     IRZJsonNode GetChild(size_t index, bool create = false);
     // An int index (so that GetChild(0) is no null key); negative: invalid.
@@ -207,8 +226,7 @@ public:
     int GetNumber() const;
     // The key of an object's member at position index into key: true, or
     // false (key unchanged) past the end or for a value that is no object.
-    // Walking the positions in order costs time linear in the object, also
-    // with GetChild(index) of each.
+    // Positions are walked to as GetChild(index) walks to them.
     bool GetKey(size_t index, CRZString& key);
     // The value the handle names as a plain value when it is neither an
     // array nor an object; an empty one of its kind for an array or object;
@@ -219,17 +237,27 @@ public:
     size_t GetDocumentBytes() const;
 
 private:
+    friend struct RZJsonTestHook;  // test support
     struct Link;      // one step from the parent's value to this one
     struct Document;  // the document's value in one of its two forms
     // Compact form: where the handle's next search in its value's members
     // or elements starts (the one at position, whose entry is slot), left
     // after the last one found.
     struct Cursor {
-        uint32_t generation = 0;  // of the document; 0: none
+        uint64_t generation = 0;  // of the document; 0: none
         uint32_t container = 0;   // entry of the value the cursor walks
         uint32_t position = 0;
         uint32_t slot = 0;
     };
+    // Compact form: the entries of every kMarkStep-th position of the
+    // container the handle walks by position, as far as its walks have gone,
+    // so that a walk back starts near its target.
+    struct Marks {
+        uint64_t generation = 0;  // of the document; 0: none
+        uint32_t container = 0;
+        std::vector<uint32_t> slots;  // slots[k]: the entry at position (k + 1) * kMarkStep
+    };
+    static constexpr uint32_t kMarkStep = 64;
     IRZJsonNode(std::shared_ptr<Document> doc, std::shared_ptr<const Link> link);
     static IRZJsonNode Invalid();
     bool Compact() const;
@@ -242,7 +270,8 @@ private:
     // entry object, searched from the cursor on; false when missing.
     bool FindKey(uint32_t object, const char* key, uint32_t& position, uint32_t& keySlot);
     // Compact form: the entry of the element, or of the member's key, at
-    // position index (below the count) of the container at entry container.
+    // position index (below the count) of the container at entry container,
+    // walked to from the nearest position known before it.
     uint32_t WalkTo(uint32_t container, uint32_t index);
     IRZJsonNode Child(std::shared_ptr<Link> link, uint32_t slot) const;
     template <class T>
@@ -254,4 +283,5 @@ private:
     std::shared_ptr<const Link> m_link;  // null: the document's root
     size_t m_next = 0;                   // mutable form: where the next member search starts
     Cursor m_cursor;                     // compact form: where the next search starts
+    Marks m_marks;                       // compact form: where walks by position may start
 };
