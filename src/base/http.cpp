@@ -166,25 +166,30 @@ void RZHTTPSetObserver(RZHTTPObserver observer, void* context) {
 }
 
 int CRZHTTPSocket::Commit(const char* method, const char* url, CRZString& body, unsigned timeoutMs) {
+    if (!url) {
+        m_response.m_headers.clear();
+        body.Empty();
+        return RZ_HTTP_ERR_BASE - CURLE_URL_MALFORMAT;
+    }
+    // Where the request goes is read by the one URL rule (CRZUrl).
+    CRZUrl parsed;
+    parsed = url;
+    return Commit(method, parsed, body, timeoutMs);
+}
+
+int CRZHTTPSocket::Commit(const char* method, const CRZUrl& url, CRZString& body, unsigned timeoutMs) {
     m_response.m_headers.clear();
     if (!method || !*method) method = "POST";
     if (timeoutMs == 0) timeoutMs = kDefaultTimeoutMs;
-    if (!url) {
-        body.Empty();
-        return RZ_HTTP_ERR_BASE - CURLE_URL_MALFORMAT;
-    }
 
-    // Where the request goes is read by the one URL rule (CRZUrl): the
-    // authority and path as it splits them, the scheme following the TLS
-    // switch, no credentials. Without a host there is nothing to post to
+    // The authority and path as the URL was split, the scheme following the
+    // TLS switch, no credentials. Without a host there is nothing to post to
     // (libcurl would take one out of the path).
-    CRZUrl parsed;
-    parsed = url;
-    if (*parsed.GetHost() == '\0') {
+    if (*url.GetHost() == '\0') {
         body.Empty();
         return RZ_HTTP_ERR_BASE - CURLE_URL_MALFORMAT;
     }
-    const std::string target = parsed.GetTarget(m_useSsl);
+    const std::string target = url.GetTarget(m_useSsl);
 
     {
         // Called under the lock, so that clearing the observer never returns

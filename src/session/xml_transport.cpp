@@ -96,11 +96,9 @@ int IRZCGIConfig::Post(const char* method, CRZString* request, uint32_t timeoutM
     const bool tls = IsHttps(m_url);
     if (tls) socket.SetUseSsl(true);
     if (json) socket.GetRequest().SetContentType("application/json; charset=\"UTF-8\"");
-    // Host, port and path as the session's URL was parsed, nothing read again.
-    const std::string target = m_url.GetTarget(tls);
-
     CRZString work(*request);
-    int status = socket.Commit(method, target.c_str(), work, timeoutMs);
+    // Host, port and path as the session's URL was parsed, nothing read again.
+    int status = socket.Commit(method, m_url, work, timeoutMs);
 
     if (m_useHttpAuth == 1 && status == 401) {
         work = *request;
@@ -125,7 +123,7 @@ int IRZCGIConfig::Post(const char* method, CRZString* request, uint32_t timeoutM
         line.AppendText(answer.str());
         socket.GetRequest().SetAuthen(line.c_str());
         if (tls) socket.SetUseSsl(true);
-        status = socket.Commit(method, target.c_str(), work, timeoutMs);
+        status = socket.Commit(method, m_url, work, timeoutMs);
     }
 
     *request = std::move(work);
@@ -156,8 +154,8 @@ int IRZCGIConfig::GetXmlError(const CRZString* reply) {
 
 const char* IRZCGIConfig::GetChildValue(CRZXmlNode* node, const char* name) {
     if (!node || !name) return nullptr;
-    CRZXmlNode* found = node->FindNode(name);
-    return found ? found->GetValue() : nullptr;
+    // A view: the lookup leaves no node behind in the document.
+    return node->AsElement().Find(name).GetValue();
 }
 
 const char* IRZCGIConfig::GetAttrValue(CRZXmlNode* node, const char* name) {

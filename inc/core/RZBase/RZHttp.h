@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "RZBase/RZString.h"
+#include "RZBase/RZUrl.h"
 
 // Failure codes of CRZHTTPSocket::Commit: RZ_HTTP_ERR_BASE - the libcurl
 // code (CURLcode), so -1001 ... -1099; never 0, 200 or -1.
@@ -59,6 +60,9 @@ public:
     // host name against the system's trust store, or SSL_CERT_FILE /
     // SSL_CERT_DIR when set.
     int Commit(const char* method, const char* url, CRZString& body, unsigned timeoutMs);
+    // The same on a URL parsed already (a session's own), which is not read
+    // again.
+    int Commit(const char* method, const CRZUrl& url, CRZString& body, unsigned timeoutMs);
     CRZHTTPCommand& GetRequest() { return m_request; }
     CRZHTTPCommand& GetResponse() { return m_response; }
 
