@@ -49,5 +49,5 @@ for driver in "$@"; do
     failed=$((failed + 1))
   fi
 done
-((failed == 0)) || { echo "$failed of $# exports targets have exports that no seed gets to read a reply"; exit 1; }
+((failed == 0)) || { echo "$failed of $# exports targets failed their replay"; exit 1; }
 echo "in each of the $replayed exports targets every export reads a reply on one of its seeds"

@@ -7,8 +7,10 @@ the library's own sources rather than from a hand-written list:
   those widths less one, the width and one more, in bytes and with a
   multi-byte UTF-8 character across the cut, a seed with an element (or
   member) named after every member of its records beside those the reader
-  reads, one with a list of more items than any named maximum, and for
-  each format of a target one reply past the largest accepted;
+  reads, one with a list of more items than any named maximum, the same
+  replies to a handle with the password-encode marker and to one without
+  the device-kind object, and for each format of a target one reply past
+  the largest accepted;
 - the dictionary of each target: every word of the string literals of its
   readers' sources (element and key names, the texts they compare with) and
   every member name of its records.
@@ -60,9 +62,14 @@ class Headers:
                 self.typedefs[name] = self._dims(dims)
             for name, body in re.findall(r"\bstruct\s+(\w+)\s*\{(.*?)\n\};", text, re.S):
                 self.structs[name] = self._fields(body)
+        # A caller's text buffer (char*) is as large as a size its header names.
+        self.buffers = {}
+        for text in texts.values():
+            sizes = {self.defines[n] for n in re.findall(r"#define\s+(RZCGI_\w+_SIZE)\b", text)}
             for name, params in re.findall(r"RZCGI_API\s+[\w*\s]+?\b(\w+)\s*\(([^)]*)\)", text):
                 self.exports[name] = set(re.findall(r"\w+", params)) & set(self.structs)
-        self._texts = {}
+                if re.search(r"(?<!const )\bchar\s*\*\s*\w+", params):
+                    self.buffers[name] = sizes
 
     def _dims(self, dims):
         out = []
@@ -112,7 +119,7 @@ class Headers:
         return sorted(self.exports.get(export, ()))
 
     def widths(self, export):
-        return sorted({w for r in self.records(export) for _, w in self.texts(r)})
+        return sorted({w for r in self.records(export) for _, w in self.texts(r)} | self.buffers.get(export, set()))
 
     def member_names(self, export):
         return sorted({m for r in self.records(export) for m in self.members(r) if len(m) > 1})
@@ -336,9 +343,9 @@ def field_seeds(files):
         done.add(name)
         h = headers()
 
-        def seed(suffix, change):
+        def seed(suffix, change, mode=args[:1]):
             replies = [change(p, k) for p, k in zip(pieces, kinds)]
-            out.append(("fields-%s-%s.txt" % (name, suffix), name.encode() + b"\n" + args +
+            out.append(("fields-%s-%s.txt" % (name, suffix), name.encode() + b"\n" + mode + args[1:] +
                         b"".join(SEPARATOR + r for r in replies)))
 
         def replace(p, k, value):
@@ -349,6 +356,10 @@ def field_seeds(files):
                 seed(suffix, lambda p, k, t=text: replace(p, k, lambda old: None if _numberish(old) else t))
             for suffix, digits, letters in digit_forms(width):
                 seed(suffix, lambda p, k, d=digits, t=letters: replace(p, k, lambda old: d if _numberish(old) else t))
+        # The other handles of the harness (support/exports_main.cpp): the
+        # password-encode marker, and no device-kind object.
+        seed("encode", lambda p, k: p, b"3")
+        seed("no_device_kind", lambda p, k: p, b"\x80")
         members = h.member_names(name)
         if members:
             seed("members", lambda p, k: _add_members(p, k, members))

@@ -10,8 +10,20 @@
 #define FUZZ_HEAP_HOOKS 1
 #endif
 #endif
+#include <cstddef>
+
 #ifdef FUZZ_HEAP_HOOKS
+#if __has_include(<sanitizer/allocator_interface.h>)
 #include <sanitizer/allocator_interface.h>
+#else
+// gcc's runtime has the hooks but not the header that declares them.
+extern "C" {
+int __sanitizer_install_malloc_and_free_hooks(void (*malloc_hook)(const volatile void*, size_t),
+                                              void (*free_hook)(const volatile void*));
+int __sanitizer_get_ownership(const volatile void* p);
+size_t __sanitizer_get_allocated_size(const volatile void* p);
+}
+#endif
 #endif
 
 #include <strings.h>
