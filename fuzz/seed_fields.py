@@ -89,30 +89,24 @@ class Headers:
                 fields.append((m.group(1), m.group(2), self._dims(m.group(3))))
         return fields
 
-    def texts(self, struct, seen=()):
-        """(member, width) of every text field of struct and of the records
-        it holds."""
+    def fields(self, struct, seen=()):
+        """(type, member, dimensions) of every field of struct and of the
+        records it holds (also those inside a template: a vector of them)."""
         if struct in seen or struct not in self.structs:
-            return []
-        out = []
+            return
         for type_, member, dims in self.structs[struct]:
+            yield type_, member, dims
+            for inner in re.findall(r"\w+", type_):
+                yield from self.fields(inner, seen + (struct,))
+
+    def texts(self, struct):
+        """(member, width) of every text field of struct."""
+        out = []
+        for type_, member, dims in self.fields(struct):
             if type_ == "char" and dims and dims[-1] > 1:
                 out.append((member, dims[-1]))
             elif type_ in self.typedefs:
                 out.append((member, self.typedefs[type_][-1]))
-            else:
-                for inner in re.findall(r"\w+", type_):  # also a record inside a template
-                    out += self.texts(inner, seen + (struct,))
-        return out
-
-    def members(self, struct, seen=()):
-        if struct in seen or struct not in self.structs:
-            return []
-        out = []
-        for type_, member, _ in self.structs[struct]:
-            out.append(member)
-            for inner in re.findall(r"\w+", type_):
-                out += self.members(inner, seen + (struct,))
         return out
 
     def records(self, export):
@@ -122,7 +116,7 @@ class Headers:
         return sorted({w for r in self.records(export) for _, w in self.texts(r)} | self.buffers.get(export, set()))
 
     def member_names(self, export):
-        return sorted({m for r in self.records(export) for m in self.members(r) if len(m) > 1})
+        return sorted({m for r in self.records(export) for _, m, _ in self.fields(r) if len(m) > 1})
 
 
 _headers = None
