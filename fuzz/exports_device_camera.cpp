@@ -74,8 +74,11 @@ using fuzzing::Same;
 using fuzzing::AllZero;
 using fuzzing::SameBytes;
 
-// The week plan of a setter: a few sections with numbers and texts.
+// The week plan of a setter: a few sections with numbers and texts; the
+// texts of the others are empty (a plan with unused days), so that the
+// request can go out at all.
 void FillWeek(Args& args, ScheduleDay (&days)[RZCGI_PLAN_DAYS]) {
+    for (ScheduleDay& day : days) fuzzing::Texts<ScheduleDay>::Each(day, [](auto& field) { field[0] = '\0'; });
     for (int i = args.Byte() % 4; i > 0; --i) {
         ScheduleDay& day = days[args.Byte() % RZCGI_PLAN_DAYS];
         FillText(args, day.week);

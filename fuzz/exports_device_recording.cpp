@@ -96,6 +96,12 @@ FUZZ_EXPORT(RZCGIMediaSearch) {
 
     const int rc = RZCGIMediaSearch(handle, request.get(), maxCount, &files, &count);
     FUZZ_CHECK(Same(*request, *requestBefore));
+    // Without the device-kind object: -1, nothing sent, the results as they were.
+    if (!fuzzing::HasDeviceKind()) {
+        FUZZ_CHECK(rc == RZCGI_ERR_FAILED && NothingSent() && files == marker);
+        FUZZ_CHECK(count == 0 || count == 0xA5A5A5A5u);
+        return;
+    }
     if (rc != 0) {
         // The previous results (none here) stay, or null when memory ran out.
         FUZZ_CHECK(count == 0 && (files == marker || !files));
@@ -119,6 +125,11 @@ FUZZ_EXPORT(RZCGIConfigGetMotionDetection) {
         FUZZ_CHECK(channel > INT32_MAX && NothingSent() && Same(*config, *before));
         return;
     }
+    // Without the device-kind object: -1, the record untouched.
+    if (!fuzzing::HasDeviceKind()) {
+        FUZZ_CHECK(rc == RZCGI_ERR_FAILED && NothingSent() && Same(*config, *before));
+        return;
+    }
     // Cleared first: what this device kind does not exchange stays zero.
     FUZZ_CHECK(config->enabled <= 1);
     const size_t rest = offsetof(MotionDetectionConfig, grid);
@@ -136,6 +147,7 @@ FUZZ_EXPORT(RZCGIConfigSetMotionDetection) {
     const int rc = RZCGIConfigSetMotionDetection(handle, channel, config.get());
     FUZZ_CHECK(Same(*config, *before));
     if (rc == -4) FUZZ_CHECK(channel > INT32_MAX && NothingSent());
+    if (!fuzzing::HasDeviceKind()) FUZZ_CHECK((rc == RZCGI_ERR_FAILED || rc == RZCGI_ERR_ARGUMENT) && NothingSent());
 }
 
 // ---- Storage and RAID ----------------------------------------------------------

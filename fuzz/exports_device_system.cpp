@@ -99,12 +99,13 @@ FUZZ_EXPORT(RZCGIConfigGetABility) {
 // whole record.
 FUZZ_EXPORT(RZCGIConfigGetChannelAbility) {
     Record<ChannelAbility> ability;
-    ability->channel = static_cast<int32_t>(args.Byte()) - 8;  // -8 .. 247: both ends of 1 .. 128
+    const int32_t channel = static_cast<int32_t>(args.Byte()) - 8;  // -8 .. 247: both ends of 1 .. 128
+    ability->channel = channel;
     const std::string before = ability.Bytes();
     const int rc = RZCGIConfigGetChannelAbility(handle, ability.get());
-    if (ability->channel < 1 || ability->channel > 128) FUZZ_CHECK(rc == RZCGI_ERR_FAILED && NothingSent());
+    FUZZ_CHECK(ability->channel == channel);
+    if (channel < 1 || channel > 128) FUZZ_CHECK(rc == RZCGI_ERR_FAILED && NothingSent());
     if (rc != 0) FUZZ_CHECK(ability.Holds(before));
-    FUZZ_CHECK(std::memcmp(&ability->channel, before.data(), sizeof ability->channel) == 0);
 }
 
 // ---- System information and control --------------------------------------------------

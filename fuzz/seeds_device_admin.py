@@ -1,11 +1,7 @@
-#!/usr/bin/env python3
-"""Writes the seeds and dictionaries of the device administration targets:
-alarms, PTZ and image, system, and wall (fuzz/exports_device_<group>.cpp).
-
-    fuzz/seeds_device_admin.py
-
-One file per seed, fuzz/corpus/exports_device_<group>/gen-<name>.txt, in the
-harness's input form (support/exports.h):
+"""The seeds of the device administration targets: alarms, PTZ and image,
+system, and wall (fuzz/exports_device_<group>.cpp), written by
+fuzz/seeds.py into its folder, one file per seed (<target>/gen-<name>.txt)
+in the harness's input form (support/exports.h):
 
     <exported name>
     <argument bytes>
@@ -28,21 +24,17 @@ deep; JSON 30,000 deep, 60 KB, which a recursive reader cannot take on a
 1 MB stack, for every JSON export; for one reader of each group also JSON
 100,000 deep and objects 30,000 deep).
 
-The dictionary of each target, fuzz/dict/exports_device_<group>.dict, holds
-the element, attribute and member names of its replies and the words its
-readers compare texts with.
-
-Files this script did not write (kept crash inputs) are left alone; those
-it writes are replaced.
+The seeds of seed_fields.py (every text at its field's width, the
+records' member names, a list past its maximum, a reply past the largest)
+start from each export's first scenario.
 """
 
 import json
-import os
 import re
 
+import seed_fields
 from seed_blocks import DAYS, LINKAGE, schedule
 
-ROOT = os.path.dirname(os.path.abspath(__file__))
 SEPARATOR = b"\n#####\n"
 GENERATED = "gen-"
 # A long list or repeated content grows to about this size.
@@ -464,7 +456,7 @@ SYSTEM = [
         [xml(right("a", "true"))],
         [xml("<authoritylist>" + "".join("<a><authorityname>r%d</authorityname><enable>true</enable></a>" % i
                                          for i in range(1100)) + "</authoritylist>")],
-    ], args="\x00\x05admin", item=("<authoritylist>", right("r", "true"))),
+    ], args="\x05admin\x00", item=("<authoritylist>", right("r", "true"))),
     Export("RZCGISetNewAutoIP", "xml", [[OK_XML], [xml("", error=3)]], args="\x02\x00" + AUTO_IP * 2, writer=True),
     Export("RZCGISet8021X", "json", [[OK_JSON], [{"error": 2}]],
            args="\x01EAP-MD5\x00" + "\x00" * 27 + "\x00\x00\x00\x01user\x00" + "\x00" * 27 + "\x01", writer=True),
@@ -593,15 +585,6 @@ GROUPS = {
     "exports_device_wall": WALL,
 }
 
-# Words the readers compare reply texts with, beyond the names in the replies.
-WORDS = {
-    "exports_device_alarms": ["true", "false", "all", "on", "off"],
-    "exports_device_ptz_image": ["true", "false", "close", "auto", "manual", "noslidebar", "slidebar2", "slidebar3",
-                                 "smart", "led", "ir", "rg", "sup"] + DAYS,
-    "exports_device_system": ["true", "false", "led_on", "led_off", "-4", "resolution", "tip"],
-    "exports_device_wall": [],
-}
-
 # ---- Hostile shapes ---------------------------------------------------------------------------
 
 
@@ -683,7 +666,6 @@ def deep_json(levels, objects=False):
 class Corpus:
     def __init__(self, target):
         self.target = target
-        self.dir = os.path.join(ROOT, "corpus", target)
         self.files = {}
 
     def add(self, name, export, mode, args, replies):
@@ -695,13 +677,7 @@ class Corpus:
         self.files[file] = data
 
     def write(self):
-        os.makedirs(self.dir, exist_ok=True)
-        for old in os.listdir(self.dir):
-            if old.startswith(GENERATED):
-                os.remove(os.path.join(self.dir, old))
-        for file, data in sorted(self.files.items()):
-            with open(os.path.join(self.dir, file), "wb") as out:
-                out.write(data)
+        seed_fields.write(self.target, list(self.files.items()))
 
 
 def seeds(target, exports):
@@ -768,32 +744,6 @@ def seeds(target, exports):
     return corpus
 
 
-def dictionary(target, exports):
-    xml_names, json_names = set(), set()
-    for e in exports:
-        for scenario in e.scenarios:
-            for reply in scenario:
-                xml_names.update(re.findall(r"</?([A-Za-z_][A-Za-z0-9_.]*)", reply))
-                xml_names.update(re.findall(r'([A-Za-z_][A-Za-z0-9_]*)="', reply))
-                json_names.update(re.findall(r'"([A-Za-z_][A-Za-z0-9_]*)":', reply))
-    lines = ["# Element, attribute and member names of the %s replies and the words" % target,
-             "# their readers compare texts with (written by fuzz/seeds_device_admin.py)."]
-    for name in sorted(xml_names | json_names | set(WORDS[target])):
-        lines.append('"%s"' % name)
-        if name in xml_names:
-            lines.append('"<%s>"' % name)
-        if name in json_names:
-            lines.append('"\\"%s\\":"' % name)
-    with open(os.path.join(ROOT, "dict", target + ".dict"), "w") as out:
-        out.write("\n".join(lines) + "\n")
-
-
 def main():
     for target, exports in GROUPS.items():
-        corpus = seeds(target, exports)
-        dictionary(target, exports)
-        print("%-28s %4d seeds" % (target, len(corpus.files)))
-
-
-if __name__ == "__main__":
-    main()
+        seeds(target, exports)

@@ -1,25 +1,19 @@
-#!/usr/bin/env python3
 """Seeds of the exports targets of the face, plate, recording and camera
-groups: one file per seed in fuzz/corpus/<target>/, each the export's name,
-its argument bytes and its replies (exports.h), built from the replies the
-family tests serve, and the hostile shapes derived from them: HTTP errors,
-a digest challenge, truncated replies, repeated elements, long lists, deep
-nesting (JSON 30,000 deep for every JSON export; JSON 100,000 deep, JSON
-objects 30,000 deep and XML 10,000 deep for one export of each group), wrong JSON types and huge
-numbers. Also the dictionary of each target, fuzz/dict/<target>.dict: the
-element, attribute and member names of its replies.
-
-    fuzz/seeds_library_device.py
-
-Seeds this script did not write (the faults kept, named fault_*) are left
-alone; those it writes (gen_*) are replaced.
+groups, written by fuzz/seeds.py into its folder: one file per seed in
+<target>/, each the export's name, its argument bytes and its replies
+(exports.h), built from the replies the family tests serve, and the hostile
+shapes derived from them: HTTP errors, a digest challenge, truncated
+replies, repeated elements, long lists, deep nesting (JSON 30,000 deep for
+every JSON export; JSON 100,000 deep, JSON objects 30,000 deep and XML
+10,000 deep for one export of each group), wrong JSON types and huge
+numbers.
 """
 
 import json
-import os
 import re
 
-ROOT = os.path.dirname(os.path.abspath(__file__))
+import seed_fields
+
 SEPARATOR = b"\n#####\n"
 # Seeds stay below the input limit of scripts/fuzz (256 KB).
 MAX_SEED = 250000
@@ -239,7 +233,8 @@ PLATES = [
         [js({"error": 0, "lpr_7": {"text": "x" * 50}, "lpr_9": {"error": 0, "text": "ok"}})],
         [js({"error": 8, "lpr_7": {"error": 0}})],
     ], args=b"\x00\x00\x00\x03\x04" + b"".join(
-        b"\x00\x00\x00\x00" + bytes([seq]) + b"\x00\x00\x00\x00\x02" + text + b"\x00"
+        # channelid, seq, then the texts: expiration, state, s, e, text, ownername
+        b"\x00\x00\x00\x00" + bytes([seq]) + b"\x00\x00\x00\x00" + bytes([len(text)]) + text + b"\x00"
         for seq, text in [(7, b"AB"), (9, b"CD"), (11, b"EF"), (0, b""), (0, b"")]) + b"\x01"),
     Export("RZCGIDelPlate", "json", [[js({"error": 0})], [js({"error": 3})]],
            args=b"\x00\x00\x00\x03\x02\x00\x00\x00\x00\x00" +
@@ -623,30 +618,6 @@ def hostile(export, deepest):
     return out
 
 
-def dictionary(exports):
-    """The tokens of the replies of exports: element tags, attribute names,
-    JSON member names, and the texts the readers compare with."""
-    tokens = set()
-    for export in exports:
-        for replies in export.scenarios:
-            for reply in replies:
-                if export.kind == "xml":
-                    for name in re.findall(r"<([A-Za-z][A-Za-z0-9_]*)", reply):
-                        tokens.update(["<%s>" % name, "</%s>" % name])
-                    tokens.update('%s="' % a for a in re.findall(r" ([A-Za-z]+)=\"", reply))
-                else:
-                    keys = re.findall(r'"([A-Za-z0-9_]+)":', reply)
-                    # One or two of the numbered members ("db_1", "lpr_7") are enough.
-                    tokens.update('"%s":' % k for k in keys if not re.fullmatch(r"[a-z]+_([3-9]|\d\d+)|\d+", k))
-    tokens.update(['"true"', '"false"', "true", "false", "<error>0</error>", '"error":0', "\n#####\n",
-                   "HTTP 401\n", "HTTP 500\n", "WWW-Authenticate: Digest "])
-    lines = []
-    for t in sorted(tokens):
-        escaped = "".join(c if 32 <= ord(c) < 127 and c not in '"\\' else "\\x%02x" % ord(c) for c in t)
-        lines.append('"%s"' % escaped)
-    return "# Tokens of the replies of the target's exports (fuzz/seeds_library_device.py).\n" + "\n".join(lines) + "\n"
-
-
 def seed(export, mode, replies):
     args = bytes([mode]) + export.args
     assert SEPARATOR not in args
@@ -658,34 +629,18 @@ def seed(export, mode, replies):
 
 def main():
     for target, exports in GROUPS.items():
-        folder = os.path.join(ROOT, "corpus", target)
-        os.makedirs(folder, exist_ok=True)
-        for f in os.listdir(folder):
-            if f.startswith("gen_"):
-                os.remove(os.path.join(folder, f))
-        written = 0
+        files = []
         deepest = {"xml", "json"}  # the first export of each format gets the deepest shapes
         for export in exports:
-            files = []
+            named = []
             for i, replies in enumerate(export.scenarios):
-                files.append(("%d" % i, seed(export, 0, replies)))
+                named.append(("%d" % i, seed(export, 0, replies)))
             first = export.scenarios[0]
-            files.append(("token", seed(export, 1, first)))
-            files.append(("digest", seed(export, 2, first)))
-            files.append(("digest_401", seed(export, 2, [DIGEST_CHALLENGE] + first)))
+            named.append(("token", seed(export, 1, first)))
+            named.append(("digest", seed(export, 2, first)))
+            named.append(("digest_401", seed(export, 2, [DIGEST_CHALLENGE] + first)))
             for name, replies in hostile(export, export.kind in deepest):
                 deepest.discard(export.kind)
-                files.append((name, seed(export, 0, replies)))
-            for name, data in files:
-                if len(data) > MAX_SEED:
-                    continue
-                written += 1
-                with open(os.path.join(folder, "gen_%s_%s.txt" % (export.name, name)), "wb") as out:
-                    out.write(data)
-        with open(os.path.join(ROOT, "dict", target + ".dict"), "w") as out:
-            out.write(dictionary(exports))
-        print("%s: %d seeds" % (target, written))
-
-
-if __name__ == "__main__":
-    main()
+                named.append((name, seed(export, 0, replies)))
+            files += [("gen_%s_%s.txt" % (export.name, name), data) for name, data in named if len(data) <= MAX_SEED]
+        seed_fields.write(target, files)

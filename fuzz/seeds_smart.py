@@ -1,15 +1,6 @@
-#!/usr/bin/env python3
-"""Writes the seeds of the session and smart-analysis exports targets.
-
-    fuzz/seeds_smart.py [part ...] rewrites the generated seeds (files
-                                   "gen-*": kept crash inputs stay) of
-                                   fuzz/corpus/exports_session/,
-                                   exports_smart_*/, json_values/ and
-                                   reply_errors/, and the
-                                   dictionaries fuzz/dict/exports_*.dict; the
-                                   parts are the functions below (session,
-                                   detection, counting, analysis,
-                                   json_values_depth, reply_errors_depth)
+"""The seeds of the session and smart-analysis exports targets
+(exports_session, exports_smart_*) and of the JSON depth targets
+(json_values, reply_errors), written by fuzz/seeds.py into its folder.
 
 One file per seed, in the harness's input form (support/exports.h):
 
@@ -32,15 +23,13 @@ long lists, repeated elements, huge numbers, texts where numbers belong and
 deeply nested elements.
 """
 
-import os
 import re
-import sys
 
+import seed_fields
 from seed_blocks import DAYS, LINKAGE, schedule
 
-ROOT = os.path.dirname(os.path.abspath(__file__))
 SEPARATOR = "\n#####\n"
-GENERATED = "gen-"  # prefix of the files this script owns
+GENERATED = "gen-"  # prefix of the seed files
 
 DECLARATION = '<?xml version="1.0" encoding="utf-8"?>'
 
@@ -89,7 +78,7 @@ HOSTILE_LINKAGE = (
 
 class Corpus:
     def __init__(self, target):
-        self.dir = os.path.join(ROOT, "corpus", target)
+        self.target = target
         self.files = {}
 
     def add(self, name, export, args, *replies):
@@ -117,36 +106,7 @@ class Corpus:
             self.add(name + "-last_truncated", export, args, *(replies[:-1] + [replies[-1][: len(replies[-1]) // 2]]))
 
     def write(self):
-        if os.path.basename(self.dir).startswith("exports_"):
-            self.write_dictionary()
-        os.makedirs(self.dir, exist_ok=True)
-        for old in os.listdir(self.dir):
-            if old.startswith(GENERATED):
-                os.remove(os.path.join(self.dir, old))
-        for file, text in sorted(self.files.items()):
-            with open(os.path.join(self.dir, file), "w", encoding="utf-8", newline="") as out:
-                out.write(text)
-        print("%-48s %4d seeds" % (os.path.relpath(self.dir, os.path.dirname(ROOT)), len(self.files)))
-
-    def write_dictionary(self):
-        """fuzz/dict/<target>.dict: the element and attribute names of the
-        seeds' replies (those the readers look for) that xml.dict lacks."""
-        with open(os.path.join(ROOT, "dict", "xml.dict"), encoding="utf-8") as shared:
-            known = set(line.strip() for line in shared)
-        tags, attributes = set(), set()
-        for text in self.files.values():
-            tags.update(re.findall(r"<([A-Za-z_][A-Za-z0-9_]*)[ />]", text))
-            attributes.update(re.findall(r" ([A-Za-z_][A-Za-z0-9_]*)= ?\"", text))
-        entries = []
-        for tag in sorted(tags):
-            entries += ['"<%s>"' % tag, '"</%s>"' % tag]
-        entries += ['"%s=\\x22"' % a for a in sorted(attributes)]
-        target = os.path.basename(self.dir)
-        with open(os.path.join(ROOT, "dict", target + ".dict"), "w", encoding="utf-8") as out:
-            out.write("# Element and attribute names of the %s readers (written by fuzz/seeds_smart.py).\n" % target)
-            for entry in entries:
-                if entry not in known:
-                    out.write(entry + "\n")
+        seed_fields.write(self.target, list(self.files.items()))
 
 
 # ---- Session -----------------------------------------------------------------------
@@ -683,11 +643,13 @@ def deep_json():
 
 
 def json_values_depth():
-    """The plain JSON value helpers (ParseJson) on deep values."""
-    c = Corpus("json_values")
-    for name, text in deep_json():
-        c.files[GENERATED + "deep_" + name + ".json"] = text + SEPARATOR + "body/error"
-    c.write()
+    """The plain JSON value helpers (ParseJson) and the JSON document on
+    deep values."""
+    for target in ("json_values", "json_document"):
+        c = Corpus(target)
+        for name, text in deep_json():
+            c.files[GENERATED + "deep_" + name + ".json"] = text + SEPARATOR + "body/error"
+        c.write()
 
 
 def reply_errors_depth():
@@ -700,11 +662,5 @@ def reply_errors_depth():
 
 
 def main():
-    wanted = set(sys.argv[1:])
     for make in (session, detection, counting, analysis, json_values_depth, reply_errors_depth):
-        if not wanted or make.__name__ in wanted:
-            make()
-
-
-if __name__ == "__main__":
-    main()
+        make()

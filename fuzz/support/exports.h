@@ -9,18 +9,24 @@
 //   \n#####\n<reply of the 1st request>   "HTTP <status>" head allowed (fuzz_support.h)
 //   \n#####\n<reply of the 2nd request>   ...
 //
-// Every run opens a fresh handle on the scripted transport (the first
-// argument byte picks the credential mode: user name, user-name token or
-// digest), answers the requests of the export from the replies in order
-// (once they run out the device refuses the connection), then deletes the
-// handle, so that whatever the handle kept is released and the leak checker
-// finds what is not. An unknown name picks an export by its hash.
+// A reply may hold repeats that expand to megabytes (fuzz_support.h).
+//
+// Every run opens a fresh handle on the scripted transport, answers the
+// requests of the export from the replies in order (once they run out the
+// device refuses the connection), then deletes the handle, so that
+// whatever the handle kept is released and the leak checker finds what is
+// not. The first argument byte picks how the handle is opened: its bits 0
+// to 6 modulo 6 are the credential mode (0 user name, 1 user-name token,
+// 2 digest, 3 to 5 the same with the password-encode marker), and bit 7
+// set leaves out the device-kind object (RZCGIGetDeviceSpecialInfo), so
+// that what is refused before it exists is reached too. An unknown name
+// picks an export by its hash.
 //
 // The whole run (handle, export, deletion) takes place on a thread with a
 // common thread's stack (OnSmallStack, 1 MB), and the heap it takes at its
-// peak is checked against the input's size (kHeapPerInputByte, kHeapBase in
-// exports_main.cpp): a reply that makes the library hold memory far beyond
-// its size fails like a crash.
+// peak is checked against the reply bytes it produced (kHeapBase,
+// kHeapPerReplyByte in exports_main.cpp): a reply that makes the library
+// hold memory far beyond its size fails like a crash.
 #pragma once
 
 #include <cstddef>
@@ -32,6 +38,7 @@
 #include <string>
 #include <type_traits>
 #include <utility>
+#include <vector>
 
 #include "RZCGI.h"
 #include "session/values.h"
@@ -298,6 +305,21 @@ struct ExportCase {
 struct Registrar {
     Registrar(const char* name, ExportRun run);
 };
+
+// The target's table, in registration order.
+const std::vector<ExportCase>& Exports();
+
+// Whether the run's handle has its device-kind object (the first argument
+// byte, exports_main.cpp): without it the media search and motion
+// detection give -1 and send nothing.
+bool HasDeviceKind();
+
+// What the last run did (for the replay driver, support/replay_main.cpp).
+struct RunReport {
+    const char* exportName = nullptr;  // the export its first line names; null when none of the table
+    bool readReply = false;  // a request got a 200 reply whose body the library took whole
+};
+const RunReport& LastRun();
 
 }  // namespace fuzzing
 

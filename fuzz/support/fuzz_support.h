@@ -25,6 +25,7 @@ struct ScriptedReply {
     std::vector<std::string> headerLines;
     std::string body;
     int curlCode = 0;
+    size_t pieceBytes = 0;  // the size of the piece it came from
 };
 
 // Queues a reply for the next request of command (first in, first out).
@@ -49,6 +50,10 @@ struct SentRequest {
     std::string body;
     std::vector<std::string> headers;  // the extra header lines
     int status = 0;  // the HTTP status answered; 0 when the exchange failed (nothing queued, a libcurl code)
+    // Body bytes the library took from the reply (all of them unless its
+    // write callback refused a piece, as past the largest reply it accepts).
+    size_t bodyTaken = 0;
+    bool bodyWhole = false;  // the library took the whole body
 };
 const std::vector<SentRequest>& Sent();
 
@@ -62,6 +67,22 @@ std::vector<std::string> Pieces(const uint8_t* data, size_t size);
 // header lines up to an empty line; the rest is the body. A piece without it
 // is a 200 reply with that body.
 ScriptedReply ReplyFromPiece(const std::string& piece);
+
+// The exports targets expand the repeats of a piece before that, so that a
+// small input can make a reply of megabytes. A repeat: the byte 0x01, a
+// count of up to 8 decimal digits, "*", a chunk (no 0x01 in it) and 0x01
+// again; it stands for the chunk count times:
+//
+//   <list>\x0112000*<item>x</item>\x01</list>
+//
+// Text that is not such a repeat stays as it is. The expansion stops at
+// kMaxExpandedBytes (the piece is cut there), above the largest reply the
+// exports targets let the library accept (kFuzzMaxReplyBytes), so that the
+// refusal of a longer reply is reached too.
+constexpr char kRepeatMark = '\x01';
+constexpr size_t kFuzzMaxReplyBytes = size_t{8} << 20;
+constexpr size_t kMaxExpandedBytes = kFuzzMaxReplyBytes + (size_t{1} << 20);
+std::string ExpandRepeats(const std::string& piece);
 
 }  // namespace fuzzing
 

@@ -66,14 +66,15 @@ std::string CommandOf(const std::string& body) {
 }
 
 // Hands text to a write callback in pieces as libcurl would; false when the
-// callback refused a piece.
-bool Deliver(WriteCallback callback, void* data, const std::string& text, size_t pieceSize) {
+// callback refused a piece. *taken counts the bytes it accepted.
+bool Deliver(WriteCallback callback, void* data, const std::string& text, size_t pieceSize, size_t* taken) {
     for (size_t done = 0; done < text.size();) {
         size_t n = std::min(pieceSize, text.size() - done);
         // libcurl's buffers are writable; so is this copy.
         std::string piece = text.substr(done, n);
         if (callback(&piece[0], 1, n, data) != n) return false;
         done += n;
+        *taken = done;
     }
     return true;
 }
@@ -113,8 +114,39 @@ std::vector<std::string> Pieces(const uint8_t* data, size_t size) {
     return pieces;
 }
 
+std::string ExpandRepeats(const std::string& piece) {
+    std::string out;
+    size_t pos = 0;
+    while (pos < piece.size() && out.size() < kMaxExpandedBytes) {
+        const size_t mark = piece.find(kRepeatMark, pos);
+        size_t digits = mark == std::string::npos ? 0 : mark + 1;
+        while (digits < piece.size() && digits - mark <= 8 && piece[digits] >= '0' && piece[digits] <= '9') ++digits;
+        const size_t close = digits > mark + 1 && digits < piece.size() && piece[digits] == '*'
+                                 ? piece.find(kRepeatMark, digits + 1)
+                                 : std::string::npos;
+        if (close == std::string::npos) {
+            // No (further) repeat: the rest as it is, or up to the mark and on after it.
+            const size_t end = mark == std::string::npos ? piece.size() : mark + 1;
+            out.append(piece, pos, end - pos);
+            pos = end;
+            continue;
+        }
+        out.append(piece, pos, mark - pos);
+        const size_t count = std::strtoul(piece.substr(mark + 1, digits - mark - 1).c_str(), nullptr, 10);
+        const std::string chunk = piece.substr(digits + 1, close - digits - 1);
+        if (chunk.size() == 1)
+            out.append(std::min(count, kMaxExpandedBytes - out.size()), chunk[0]);
+        else
+            for (size_t i = 0; i < count && !chunk.empty() && out.size() < kMaxExpandedBytes; ++i) out += chunk;
+        pos = close + 1;
+    }
+    if (out.size() > kMaxExpandedBytes) out.resize(kMaxExpandedBytes);
+    return out;
+}
+
 ScriptedReply ReplyFromPiece(const std::string& piece) {
     ScriptedReply reply;
+    reply.pieceBytes = piece.size();
     if (piece.compare(0, 5, "HTTP ") != 0) {
         reply.body = piece;
         return reply;
@@ -136,7 +168,9 @@ ScriptedReply ReplyFromPiece(const std::string& piece) {
 }  // namespace fuzzing
 
 // libcurl's own signatures name an enum as the last parameter before "...".
+#ifdef __clang__
 #pragma clang diagnostic ignored "-Wvarargs"
+#endif
 
 extern "C" {
 
@@ -195,7 +229,10 @@ CURLcode curl_easy_perform(CURL* curl) {
             if (!DeliverLine(h->onHeader, h->headerData, line + "\r\n")) return CURLE_WRITE_ERROR;
         if (!DeliverLine(h->onHeader, h->headerData, "\r\n")) return CURLE_WRITE_ERROR;
     }
-    if (h->onBody && !Deliver(h->onBody, h->bodyData, reply.body, CURL_MAX_WRITE_SIZE)) return CURLE_WRITE_ERROR;
+    fuzzing::SentRequest& logged = Log().back();
+    if (h->onBody && !Deliver(h->onBody, h->bodyData, reply.body, CURL_MAX_WRITE_SIZE, &logged.bodyTaken))
+        return CURLE_WRITE_ERROR;
+    logged.bodyWhole = true;
     h->status = reply.status;
     return CURLE_OK;
 }
