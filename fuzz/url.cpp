@@ -2,6 +2,7 @@
 // it (markers, credentials, nonce, header password) and the request headers
 // that carry its credentials, which must hold the user name intact.
 
+#include <cstring>
 #include <string>
 
 #include "session/RZCGIConfig.h"
@@ -71,8 +72,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     RZCGIHandle handle = nullptr;
     FUZZ_CHECK(RZCGIConfigCreate(&handle, text) == 0 && handle != nullptr);
     IRZCGIConfig& session = *static_cast<IRZCGIConfig*>(handle);
-    // Creation sent the stream-key request and the header probe.
-    FUZZ_CHECK(fuzzing::Sent().size() == 2);
+    // Creation sent the stream-key request and the header probe, unless the
+    // URL without its markers (the one requests go to) names no host.
+    std::string kept = text;
+    for (const char* marker : {"/passwordencryption", "/pwdencryp"}) {
+        const size_t at = kept.find(marker);
+        if (at != std::string::npos) kept.erase(at, std::strlen(marker));
+    }
+    CRZUrl posted;
+    posted = kept.c_str();
+    FUZZ_CHECK(fuzzing::Sent().size() == (*posted.GetHost() ? 2u : 0u));
 
     const std::string name = session.GetUserName() ? session.GetUserName() : "";
     CRZString header;

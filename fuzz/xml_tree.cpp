@@ -24,9 +24,10 @@ const char* const kPaths[] = {"error",          "body.content",    "content",   
 
 bool HasDot(const char* name) { return std::strchr(name, '.') != nullptr; }
 
-struct Visit {
+struct Frame {
     CRZXmlNode* node;
     std::vector<std::string> chain;  // names from the first element below the root down to node
+    bool started = false;            // the node's walk has handed out its first child
 };
 
 }  // namespace
@@ -46,16 +47,14 @@ FUZZ_TARGET(const uint8_t* data, size_t size) {
     }
     IRZCGIConfig::GetNodeError(root.get());
 
-    // Walk the tree with an explicit stack (replies may nest deeply).
-    std::vector<Visit> stack{{root.get(), {}}};
+    // Walk the tree depth first with an explicit stack (replies may nest
+    // deeply). A walk hands out one wrapper, valid until that walk moves
+    // on: each entry of the stack is a node whose walk is under way, and
+    // the entry above it is its current child.
     size_t visited = 0;
     std::vector<char*> taken;
-    while (!stack.empty() && visited < kMaxVisited) {
-        Visit visit = std::move(stack.back());
-        stack.pop_back();
+    auto check = [&](CRZXmlNode* node, const std::vector<std::string>& chain) {
         ++visited;
-        CRZXmlNode* node = visit.node;
-
         const char* key = node->GetKey();
         FUZZ_CHECK(key != nullptr);
         if (const char* value = node->GetValue()) (void)std::strlen(value);
@@ -71,10 +70,10 @@ FUZZ_TARGET(const uint8_t* data, size_t size) {
 
         // A dotted path of real element names always finds an element of the
         // last name (the first such chain, not necessarily this one).
-        if (!visit.chain.empty() && visit.chain.size() <= kMaxPathParts) {
+        if (!chain.empty() && chain.size() <= kMaxPathParts) {
             std::string path;
             bool usable = true;
-            for (const std::string& part : visit.chain) {
+            for (const std::string& part : chain) {
                 usable = usable && !part.empty() && !HasDot(part.c_str());
                 if (!path.empty()) path += '.';
                 path += part;
@@ -82,7 +81,7 @@ FUZZ_TARGET(const uint8_t* data, size_t size) {
             if (usable) {
                 CRZXmlNode* found = root->FindNode(path.c_str());
                 FUZZ_CHECK(found != nullptr);
-                FUZZ_CHECK(visit.chain.back() == found->GetKey());
+                FUZZ_CHECK(chain.back() == found->GetKey());
             }
         }
         if (*key && !HasDot(key)) FUZZ_CHECK(root->FindNode(key) != nullptr);
@@ -100,15 +99,27 @@ FUZZ_TARGET(const uint8_t* data, size_t size) {
                 FUZZ_CHECK(*CRZXmlNode::GetValue(node) == nullptr);
             }
         }
-
-        std::vector<Visit> children;
-        for (CRZXmlNode* child = node->GetFirstChild(); child; child = node->GetNextChild()) {
-            Visit next{child, visit.chain};
-            next.chain.push_back(child->GetKey());
-            children.push_back(std::move(next));
+    };
+    std::vector<Frame> stack{{root.get(), {}}};
+    check(root.get(), {});
+    while (!stack.empty() && visited < kMaxVisited) {
+        Frame& top = stack.back();
+        CRZXmlNode* child = top.started ? top.node->GetNextChild() : top.node->GetFirstChild();
+        if (!top.started && top.node != root.get()) {
+            // The first element child is the one the walk starts with (the
+            // same element: the same name text of the document).
+            CRZXmlNode* first = top.node->GetFirstNode();
+            FUZZ_CHECK(child ? first != nullptr && first->GetKey() == child->GetKey() : first == nullptr);
         }
-        if (node != root.get()) FUZZ_CHECK(node->GetFirstNode() == (children.empty() ? nullptr : children[0].node));
-        for (auto it = children.rbegin(); it != children.rend(); ++it) stack.push_back(std::move(*it));
+        top.started = true;
+        if (!child) {
+            stack.pop_back();
+            continue;
+        }
+        std::vector<std::string> chain = top.chain;
+        chain.push_back(child->GetKey());
+        check(child, chain);
+        stack.push_back({child, std::move(chain)});
     }
 
     root.reset();

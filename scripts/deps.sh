@@ -2,7 +2,7 @@
 # (libc++-14-dev: the consumer test shows that a libc++ build is stopped).
 RZCGI_PACKAGES=(cmake g++ make pkg-config libcurl4-openssl-dev libssl-dev libpugixml-dev
   nlohmann-json3-dev libgtest-dev libgmock-dev libtsan2 clang-14 libclang-rt-14-dev libc++-14-dev
-  zlib1g-dev)
+  zlib1g-dev python3)
 
 install_deps() {
   local missing=()
