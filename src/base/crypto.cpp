@@ -16,6 +16,7 @@
 #include <openssl/evp.h>
 #include <openssl/rand.h>
 
+#include "RZBase/RZHandOver.h"
 #include "RZSettings.h"
 
 namespace {
@@ -125,7 +126,7 @@ char* RZBASE64Encode(const void* data, size_t length) {
     if (length && !data) return nullptr;
     size_t groups = length / 3 + (length % 3 != 0);
     if (groups > (SIZE_MAX - 1) / 4) return nullptr;
-    char* text = static_cast<char*>(std::malloc(groups * 4 + 1));
+    char* text = static_cast<char*>(RZHandOverAlloc(groups * 4 + 1));
     if (!text) return nullptr;
     const unsigned char* in = static_cast<const unsigned char*>(data);
     size_t written = 0;
@@ -141,14 +142,18 @@ char* RZBASE64Encode(const void* data, size_t length) {
     return text;
 }
 
-unsigned char* RZBASE64Decode(const char* text, size_t length, size_t* outLength) {
+unsigned char* RZBASE64Decode(const char* text, size_t length, size_t* outLength, bool* outOfMemory) {
     if (outLength) *outLength = 0;
+    if (outOfMemory) *outOfMemory = false;
     CRZString bytes;
     // Values come from replies, pretty-printed ones too: any XML white space is skipped.
     if (!CRZString::BASE64Decode(text, length, bytes)) return nullptr;
     const size_t size = bytes.Length();
-    unsigned char* out = static_cast<unsigned char*>(std::malloc(size + 1));
-    if (!out) return nullptr;
+    unsigned char* out = static_cast<unsigned char*>(RZHandOverAlloc(size + 1));
+    if (!out) {
+        if (outOfMemory) *outOfMemory = true;
+        return nullptr;
+    }
     if (size) std::memcpy(out, bytes.str().data(), size);
     out[size] = '\0';
     if (outLength) *outLength = size;

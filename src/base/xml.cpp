@@ -20,6 +20,8 @@
 
 #include <pugixml.hpp>
 
+#include "RZBase/RZHandOver.h"
+
 namespace {
 
 // Wrappers made in blocks that grow from 16 to 1024 entries, so that a small
@@ -601,7 +603,7 @@ char** CRZXmlNode::GetValue(CRZXmlNode* node) {
     if (!node->m_takenMade) {
         node->m_takenMade = true;
         const char* value = node->GetValue();
-        node->m_taken = value ? strdup(value) : nullptr;
+        node->m_taken = RZHandOverCopy(value);
     }
     return &node->m_taken;
 }

@@ -44,37 +44,44 @@ void ReadAttrNumber(CRZXmlNode* node, const char* name, int32_t& number) {
 
 // Appends a record for each child element of parent (at most
 // RZCGI_FACE_PICTURES, not counting children named skip) to records, read
-// in place by read. The vector changes whole or not at all: when reading
-// fails part way, the records appended so far are taken off again and the
-// pictures they hold freed.
+// in place by read (false when memory for its picture ran out). The vector
+// changes whole or not at all: when reading fails part way, the records
+// appended so far are taken off again and the pictures they hold freed.
+// False when memory ran out.
 template <class Record, class Read>
-void AppendPictures(CRZXmlNode* parent, const char* skip, std::vector<Record>& records, Read read) {
+bool AppendPictures(CRZXmlNode* parent, const char* skip, std::vector<Record>& records, Read read) {
     const size_t n = lists::CountChildren(parent, RZCGI_FACE_PICTURES, skip);
     const size_t before = records.size();
+    auto takeOff = [&records, before] {
+        for (size_t i = before; i < records.size(); ++i) std::free(records[i].picture);
+        records.erase(records.begin() + static_cast<std::ptrdiff_t>(before), records.end());
+    };
     lists::ReserveMore(records, n);
+    bool allRead = true;
     try {
-        for (CRZXmlNode* child = parent->GetFirstChild(); child && records.size() - before < n;
+        for (CRZXmlNode* child = parent->GetFirstChild(); allRead && child && records.size() - before < n;
              child = parent->GetNextChild()) {
             if (skip && std::strcmp(child->GetKey(), skip) == 0) continue;
             records.emplace_back();
-            read(child, records.back());
+            allRead = read(child, records.back());
         }
     } catch (...) {
-        for (size_t i = before; i < records.size(); ++i) std::free(records[i].picture);
-        records.erase(records.begin() + static_cast<std::ptrdiff_t>(before), records.end());
+        takeOff();
         throw;
     }
+    if (!allRead) takeOff();
+    return allRead;
 }
 
-// One picture element of a page.
-void ReadPicture(CRZXmlNode* element, FacePicInfo& info) {
+// One picture element of a page; false when memory for its picture ran out.
+bool ReadPicture(CRZXmlNode* element, FacePicInfo& info) {
     ReadAttrNumber(element, "id", info.picid);
     ReadAttrNumber(element, "mod", info.mod);
     for (const PersonText& text : kPersonTexts) {
         if (const char* value = IRZCGIConfig::GetAttrValue(element, text.attr))
             CopyIfShorter(reinterpret_cast<char*>(&info) + text.offset, text.width, value);
     }
-    IRZCGIConfig::DecodeFacePicture(element, &info.picture, &info.length);
+    return IRZCGIConfig::DecodeFacePicture(element, &info.picture, &info.length);
 }
 
 }  // namespace
@@ -92,20 +99,22 @@ void IRZCGIConfig::AppendFaceIdList(CRZString& out, const char* list, const char
     out.Append("</%s>", list);
 }
 
-void IRZCGIConfig::DecodeFacePicture(CRZXmlNode* node, uint8_t** picture, uint32_t* length) {
+bool IRZCGIConfig::DecodeFacePicture(CRZXmlNode* node, uint8_t** picture, uint32_t* length) {
     *picture = nullptr;
     *length = 0;
     const char* text = node ? node->GetValue() : nullptr;
-    if (!text) return;
+    if (!text) return true;
     size_t size = 0;
-    unsigned char* bytes = RZBASE64Decode(text, 0, &size);
-    if (!bytes) return;
+    bool outOfMemory = false;
+    unsigned char* bytes = RZBASE64Decode(text, 0, &size, &outOfMemory);
+    if (!bytes) return !outOfMemory;
     if (size > UINT32_MAX) {  // beyond what the record can count
         std::free(bytes);
-        return;
+        return true;
     }
     *picture = bytes;
     *length = static_cast<uint32_t>(size);
+    return true;
 }
 
 int IRZCGIConfig::GetHandleForPictureQuery(FacePicQuery* query) {
@@ -150,7 +159,7 @@ int IRZCGIConfig::QueryPictureByHandle(const FacePicPageRequest* request, FacePi
 
     int32_t totalnum = page->totalnum;
     ReadNumberIfPresent(reply, "totalnum", totalnum);
-    AppendPictures(reply, "totalnum", page->pictures, ReadPicture);
+    if (!AppendPictures(reply, "totalnum", page->pictures, ReadPicture)) return RZCGI_ERR_FAILED;
     page->totalnum = totalnum;
     return 0;
 }
@@ -168,11 +177,11 @@ int IRZCGIConfig::QueryPictureById(std::vector<int32_t> ids, std::vector<FacePic
     CRZXmlNode* piclist = tree->FindNode("piclist");
     if (!piclist) return RZCGI_ERR_FAILED;
 
-    AppendPictures(piclist, nullptr, *out, [](CRZXmlNode* child, FacePicData& data) {
+    const bool read = AppendPictures(piclist, nullptr, *out, [](CRZXmlNode* child, FacePicData& data) {
         ReadAttrNumber(child, "id", data.id);
-        DecodeFacePicture(child, &data.picture, &data.length);
+        return DecodeFacePicture(child, &data.picture, &data.length);
     });
-    return 0;
+    return read ? 0 : RZCGI_ERR_FAILED;
 }
 
 RZCGI_FORWARD(RZCGIGetHandleForPictureQuery, (RZCGIHandle handle, FacePicQuery* query),

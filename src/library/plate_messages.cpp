@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 
 #include "session/RZCGIConfig.h"
@@ -176,30 +177,50 @@ int IRZCGIConfig::GetPlatePic(const PlateMsgList* list, PlatePicRequest* request
         static_cast<int64_t>(start) + count > list->count)
         return RZCGI_ERR_ARGUMENT;
 
-    int first = 0;
-    for (int32_t k = start; k < start + count; ++k) {
-        const PlateMsg& msg = list->msgs[k];
-        CRZString content("<content>");
-        AppendElement(content, "hd", XmlField(list->hd));
-        for (const PictureKind& kind : kPictures) {
-            (request->*kind.slots)[k] = nullptr;
-            AppendElement(content, kind.element, XmlField(msg.*kind.id));
-        }
-        content.AppendText("</content>");
-
-        XmlTree tree;
-        int rc = Exchange(*this, "get.lpr.data", content, kRequestTimeoutMs, tree);
-        if (rc == 0) {
+    // Every slot of the selection starts null. When memory runs out, the
+    // pictures this call handed over are freed again and every slot of the
+    // selection is left null.
+    auto releaseSelection = [request, start, count] {
+        for (int32_t k = start; k < start + count; ++k) {
             for (const PictureKind& kind : kPictures) {
-                CRZXmlNode* node = tree->FindNode(kind.replyPath);
-                char** text = node ? CRZXmlNode::GetValue(node) : nullptr;
-                if (!text || !*text) continue;
-                (request->*kind.slots)[k] = *text;  // taken over from the tree
-                *text = nullptr;
+                std::free((request->*kind.slots)[k]);
+                (request->*kind.slots)[k] = nullptr;
             }
-            rc = GetNodeError(tree.get());
         }
-        if (first == 0) first = rc;
+    };
+    for (int32_t k = start; k < start + count; ++k)
+        for (const PictureKind& kind : kPictures) (request->*kind.slots)[k] = nullptr;
+
+    int first = 0;
+    try {
+        for (int32_t k = start; k < start + count; ++k) {
+            const PlateMsg& msg = list->msgs[k];
+            CRZString content("<content>");
+            AppendElement(content, "hd", XmlField(list->hd));
+            for (const PictureKind& kind : kPictures) AppendElement(content, kind.element, XmlField(msg.*kind.id));
+            content.AppendText("</content>");
+
+            XmlTree tree;
+            int rc = Exchange(*this, "get.lpr.data", content, kRequestTimeoutMs, tree);
+            if (rc == 0) {
+                for (const PictureKind& kind : kPictures) {
+                    CRZXmlNode* node = tree->FindNode(kind.replyPath);
+                    char** text = node ? CRZXmlNode::GetValue(node) : nullptr;
+                    if (text && !*text && node->GetValue()) {  // a text, but no memory for its copy
+                        releaseSelection();
+                        return RZCGI_ERR_FAILED;
+                    }
+                    if (!text || !*text) continue;
+                    (request->*kind.slots)[k] = *text;  // taken over from the tree
+                    *text = nullptr;
+                }
+                rc = GetNodeError(tree.get());
+            }
+            if (first == 0) first = rc;
+        }
+    } catch (...) {
+        releaseSelection();
+        throw;
     }
     return first;
 }

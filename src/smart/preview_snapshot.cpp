@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "RZBase/RZCrypto.h"
+#include "RZBase/RZHandOver.h"
 #include "session/RZCGIConfig.h"
 #include "session/exports.h"
 #include "session/values.h"
@@ -48,11 +49,16 @@ int IRZCGIConfig::PreviewSnapshot(int32_t channel, FaceSnapshot* snapshot) {
     snapshot->width = Short(size[0]);
     snapshot->height = Short(size[1]);
 
-    // The buffers, handed over only when the whole read succeeds.
+    // The buffers, handed over only when the whole read succeeds; when
+    // memory for one runs out, none is.
     unsigned char* face = nullptr;
     size_t faceLength = 0;
     if (CRZXmlNode* node = info->FindNode("face")) {
-        if (const char* text = node->GetValue()) face = RZBASE64Decode(text, 0, &faceLength);
+        if (const char* text = node->GetValue()) {
+            bool outOfMemory = false;
+            face = RZBASE64Decode(text, 0, &faceLength, &outOfMemory);
+            if (outOfMemory) return RZCGI_ERR_FAILED;
+        }
         if (face && faceLength > UINT32_MAX) {  // not representable in the record
             std::free(face);
             face = nullptr;
@@ -61,8 +67,8 @@ int IRZCGIConfig::PreviewSnapshot(int32_t channel, FaceSnapshot* snapshot) {
     char* fea = nullptr;
     if (CRZXmlNode* node = info->FindNode("fea")) {
         const char* text = node->GetValue();
-        fea = CRZString::Clone(text ? text : "");
-        if (!fea) {  // out of memory
+        fea = RZHandOverCopy(text ? text : "");
+        if (!fea) {
             std::free(face);
             return RZCGI_ERR_FAILED;
         }

@@ -10,6 +10,7 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -162,6 +163,55 @@ TEST_F(MediaSearch, ThreePagesGiveEveryRecord) {
     ASSERT_EQ(count, 5u);
     ASSERT_NE(files, nullptr);
     for (size_t i = 0; i < 5; ++i) ExpectFile(files[i], Files()[i].expected, i);
+}
+
+// How a record's numbers and elements read, each row one "data" element of
+// the same page: a size in 64 bits, the index in 32 (both range-checked
+// atoi: out of range gives the nearest limit), the channel as the low 8
+// bits of its number, and the first element of each name in document order
+// (a nested one first), also when it has no text.
+TEST_F(MediaSearch, RecordNumberAndElementRules) {
+    auto size = [](int64_t v) { ExpectedFile e{}; e.fileSize = v; return e; };
+    auto index = [](int32_t v) { ExpectedFile e{}; e.index = v; return e; };
+    auto channel = [](uint8_t v) { ExpectedFile e{}; e.channel = v; return e; };
+    ExpectedFile firstOfEachName{};
+    firstOfEachName.fileType = 2;
+    firstOfEachName.fileName = "inner";
+    struct Case {
+        const char* what;
+        std::string data;
+        ExpectedFile expected;
+    };
+    const Case cases[] = {
+        {"size of 18 digits", "<filesize>999999999999999999</filesize>", size(999999999999999999LL)},
+        {"size of 19 digits", "<filesize>1000000000000000000</filesize>", size(1000000000000000000LL)},
+        {"negative size of 18 digits", "<filesize>-999999999999999999</filesize>", size(-999999999999999999LL)},
+        {"size above 64 bits", "<filesize>99999999999999999999</filesize>", size(INT64_MAX)},
+        {"size below 64 bits", "<filesize>-99999999999999999999</filesize>", size(INT64_MIN)},
+        {"index with leading zeros", "<idx>0012</idx>", index(12)},
+        {"index after a blank", "<idx> 42</idx>", index(42)},
+        {"index of a sign alone", "<idx>-</idx>", index(0)},
+        {"index above 32 bits", "<idx>2147483648</idx>", index(INT32_MAX)},
+        {"index below 32 bits", "<idx>-99999999999</idx>", index(INT32_MIN)},
+        {"channel with a plus sign", "<channel>+7</channel>", channel(7)},
+        {"channel before letters", "<channel>5x</channel>", channel(5)},
+        {"channel 256", "<channel>256</channel>", channel(0)},
+        {"channel -1", "<channel>-1</channel>", channel(255)},
+        {"first element of each name",
+         "<x><filename>inner</filename><filetype>picture</filetype></x><filename>outer</filename>"
+         "<filetype>video</filetype><describe/><describe>later</describe>",
+         firstOfEachName},
+    };
+    std::string page;
+    for (const Case& c : cases) page += "<data>" + c.data + "</data>";
+    QueueSession();
+    QueuePage(0, page);
+    ASSERT_EQ(Search(), 0);
+    ASSERT_EQ(count, std::size(cases));
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].what);
+        ExpectFile(files[i], cases[i].expected, i);
+    }
 }
 
 TEST_F(MediaSearch, LimitStopsCollectingButDrainsThePages) {

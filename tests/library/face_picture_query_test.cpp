@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "base/handover_failure.h"
 #include "fake/device_session.h"
 #include "fake/fake_device.h"
 #include "rzcgi/library/face_picture_query.h"
@@ -324,6 +325,58 @@ TEST_F(FacePictureQuery, PageFailuresLeaveThePageAsItWas) {
         ASSERT_EQ(page.pictures.size(), 1u);
         ExpectPicture(page.pictures[0], 1, kBytesA);
     }
+}
+
+// Memory that runs out for any picture of a reply fails the read: the
+// pictures of that reply are freed again, the page keeps what it held and
+// the pictures by number stay empty.
+TEST_F(FacePictureQuery, NoMemoryForAPictureReadsNothingOfTheReply) {
+    const std::string pictures = PictureElement(2, kPicA) + PictureElement(3, "@@not base64@@") +
+                                 PictureElement(4, kPicB) + PictureElement(5, kPicA);
+    FacePicPageRequest request;
+    request.handleid = "H";
+    device.Queue("get.facepicv2.querymsg", XmlReply(0, "<totalnum>4</totalnum>" + PictureElement(1, kPicA)));
+    ASSERT_EQ(RZCGIQueryPictureByHandle(handle, &request, &page), 0);
+
+    // The picture that is not Base64 allocates nothing: the third buffer is
+    // the last picture's.
+    for (size_t pass : {0u, 1u, 2u}) {
+        SCOPED_TRACE(pass);
+        device.Queue("get.facepicv2.querymsg", XmlReply(0, "<totalnum>9</totalnum>" + pictures));
+        device.Queue("get.facepicv2.queryData", XmlReply(0, "<piclist>" + pictures + "</piclist>"));
+        std::vector<FacePicData> out = {{1, nullptr, 0}};
+        {
+            HandOverFailure failure(pass, 1);
+            EXPECT_EQ(RZCGIQueryPictureByHandle(handle, &request, &page), -1);
+        }
+        {
+            HandOverFailure failure(pass, 1);
+            EXPECT_EQ(RZCGIQureyPictureById(handle, {2, 3, 4, 5}, &out), -1);
+        }
+        EXPECT_EQ(page.totalnum, 4);
+        ASSERT_EQ(page.pictures.size(), 1u);
+        ExpectPicture(page.pictures[0], 1, kBytesA);
+        EXPECT_TRUE(out.empty());
+    }
+
+    // With memory enough, the same replies give every picture.
+    device.Queue("get.facepicv2.querymsg", XmlReply(0, "<totalnum>9</totalnum>" + pictures));
+    device.Queue("get.facepicv2.queryData", XmlReply(0, "<piclist>" + pictures + "</piclist>"));
+    HandOverFailure failure(3, 1);
+    ASSERT_EQ(RZCGIQueryPictureByHandle(handle, &request, &page), 0);
+    EXPECT_EQ(page.totalnum, 9);
+    ASSERT_EQ(page.pictures.size(), 5u);
+    ExpectPicture(page.pictures[1], 2, kBytesA);
+    ExpectPicture(page.pictures[2], 3, {});
+    ExpectPicture(page.pictures[3], 4, kBytesB);
+    ExpectPicture(page.pictures[4], 5, kBytesA);
+    RZHandOverSetFailure(3, 1);
+    ASSERT_EQ(RZCGIQureyPictureById(handle, {2, 3, 4, 5}, &data), 0);
+    ASSERT_EQ(data.size(), 4u);
+    EXPECT_EQ(BytesOf(data[0].picture, data[0].length), kBytesA);
+    EXPECT_EQ(data[1].picture, nullptr);
+    EXPECT_EQ(BytesOf(data[2].picture, data[2].length), kBytesB);
+    EXPECT_EQ(BytesOf(data[3].picture, data[3].length), kBytesA);
 }
 
 // A page with pictures may take longer than the usual five seconds.

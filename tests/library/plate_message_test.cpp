@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "base/handover_failure.h"
 #include "fake/device_session.h"
 #include "fake/fake_device.h"
 #include "rzcgi/library/plate_message.h"
@@ -592,6 +593,63 @@ TEST_F(PlatePictures, FirstFailureIsReportedAndTheOthersStillFetched) {
     }
     EXPECT_EQ(RZCGIGetPlatePic(handle, list.get(), request.get()), 3);
     EXPECT_STREQ(request->big[4], "again");
+}
+
+// Memory that runs out for a picture fails the call at once: what it
+// fetched is freed again and every slot of the selection is left null,
+// whatever the device answered before.
+TEST_F(PlatePictures, NoMemoryForAPictureLeavesEverySlotOfTheSelectionNull) {
+    struct Case {
+        const char* what;
+        size_t pass;      // pictures handed over before the one that fails
+        size_t requests;  // requests sent until then
+    };
+    const Case cases[] = {
+        {"first picture", 0, 1},
+        {"third picture of the first message", 2, 1},
+        {"second picture of the second message", 4, 2},
+        {"last picture", 7, 3},
+    };
+    const std::string replies[] = {PictureReply("big-1", "body-1", "plate-1"),
+                                   PictureReply("big-2", "body-2", "plate-2", 3),
+                                   PictureReply("big-3", "body-3", "plate-3")};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        device.ClearLog();
+        MarkAllSlots();
+        for (size_t i = 0; i < c.requests; ++i) device.Queue("get.lpr.data", replies[i]);
+        request->start = 1;
+        request->count = 3;
+        {
+            HandOverFailure failure(c.pass, 1);
+            EXPECT_EQ(RZCGIGetPlatePic(handle, list.get(), request.get()), -1);
+        }
+        EXPECT_EQ(device.Count(), c.requests);
+        for (int k = 1; k <= 3; ++k) {
+            EXPECT_EQ(request->big[k], nullptr) << k;
+            EXPECT_EQ(request->body[k], nullptr) << k;
+            EXPECT_EQ(request->plate[k], nullptr) << k;
+        }
+        for (int k : {0, 4, RZCGI_PLATE_MSGS - 1}) {
+            EXPECT_TRUE(IsMarker(request->big[k])) << k;
+            EXPECT_TRUE(IsMarker(request->body[k])) << k;
+            EXPECT_TRUE(IsMarker(request->plate[k])) << k;
+        }
+    }
+
+    // With memory enough for all nine, the device's error is the result again.
+    MarkAllSlots();
+    for (const std::string& reply : replies) device.Queue("get.lpr.data", reply);
+    request->start = 1;
+    request->count = 3;
+    HandOverFailure failure(9, 1);
+    EXPECT_EQ(RZCGIGetPlatePic(handle, list.get(), request.get()), 3);
+    for (int k = 1; k <= 3; ++k) {
+        const std::string n = std::to_string(k);
+        EXPECT_EQ(std::string(request->big[k]), "big-" + n);
+        EXPECT_EQ(std::string(request->body[k]), "body-" + n);
+        EXPECT_EQ(std::string(request->plate[k]), "plate-" + n);
+    }
 }
 
 TEST_F(PlatePictures, SelectionOutsideTheListSendsNothing) {

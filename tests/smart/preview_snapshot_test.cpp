@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "base/handover_failure.h"
 #include "fake/fake_device.h"
 #include "session/session_support.h"
 #include "smart_support.h"
@@ -164,6 +165,48 @@ TEST_F(PreviewSnapshot, Failures) {
     EXPECT_EQ(RZCGIConfigPreviewSnapshot(nullptr, 0, &s), -5);
     EXPECT_NO_REQUEST(device);
     EXPECT_EQ(s.sex, 0x5a5a5a5au);
+}
+
+// Memory that runs out for the face picture or the feature text fails the
+// read, and neither buffer is handed over; the fields read before stay.
+TEST_F(PreviewSnapshot, NoMemoryForABufferHandsNeitherOver) {
+    const std::string full = Info("sex=\"M\" wh=\"120x160\"", "<face>AAEC/w==</face><fea>f1</fea>");
+    struct Case {
+        const char* what;
+        std::string info;
+        size_t pass;  // buffers allocated before the one that fails
+    };
+    const Case cases[] = {
+        {"face picture", full, 0},
+        {"feature text after the picture", full, 1},
+        {"feature text without a picture", Info("sex=\"M\" wh=\"120x160\"", "<fea>f1</fea>"), 0},
+        {"feature text after a picture that is not Base64",
+         Info("sex=\"M\" wh=\"120x160\"", "<face>@@@</face><fea>f1</fea>"), 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        device.Queue("set.facepic.snap", XmlReply(0, c.info));
+        Snapshot s;
+        {
+            HandOverFailure failure(c.pass, 1);
+            EXPECT_EQ(RZCGIConfigPreviewSnapshot(handle, 0, &s), -1);
+        }
+        EXPECT_EQ(s.face, nullptr);
+        EXPECT_EQ(s.faceLength, 0u);
+        EXPECT_EQ(s.fea, nullptr);
+        EXPECT_EQ(s.sex, 1u);
+        EXPECT_EQ(s.width, 120);
+        EXPECT_EQ(s.height, 160);
+    }
+
+    // With memory enough for both, the same reply hands both over.
+    device.Queue("set.facepic.snap", XmlReply(0, full));
+    Snapshot s;
+    HandOverFailure failure(2, 1);
+    ASSERT_EQ(RZCGIConfigPreviewSnapshot(handle, 0, &s), 0);
+    ASSERT_EQ(s.faceLength, 4u);
+    EXPECT_EQ(std::memcmp(s.face, "\x00\x01\x02\xff", 4), 0);
+    EXPECT_STREQ(s.fea, "f1");
 }
 
 TEST_F(PreviewSnapshot, WaitsFiveSeconds) {

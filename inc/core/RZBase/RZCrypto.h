@@ -24,14 +24,17 @@ int RZAESCBCEncryptBlocks(unsigned char* buffer, size_t length, const unsigned c
 // 128 or 256) and the header IV, as Base64 text appended to out. 0 or -1.
 int RZAESCBCEncrypt(CRZString& out, const void* data, size_t length, const unsigned char* key, int bits);
 
-// Base64 (RFC 4648, no line breaks) of length bytes: a malloc'd text the
-// caller releases with free(), or null when memory ran out.
+// Base64 (RFC 4648, no line breaks) of length bytes: a text the caller
+// releases with free() (allocated by RZHandOverAlloc), or null when memory
+// ran out.
 char* RZBASE64Encode(const void* data, size_t length);
 // Decodes Base64 text (length 0: up to the terminator), skipping XML white
-// space (space, tab, CR, LF) anywhere in it: a malloc'd buffer (with a
-// terminator after the data) the caller releases with free(), its size in
-// *outLength; null for text that is not Base64.
-unsigned char* RZBASE64Decode(const char* text, size_t length, size_t* outLength);
+// space (space, tab, CR, LF) anywhere in it: a buffer (with a terminator
+// after the data) the caller releases with free() (allocated by
+// RZHandOverAlloc), its size in *outLength; null for text that is not
+// Base64 and when memory for the buffer ran out. *outOfMemory, when given,
+// tells the two apart: true only for the second.
+unsigned char* RZBASE64Decode(const char* text, size_t length, size_t* outLength, bool* outOfMemory = nullptr);
 
 // length bytes from OpenSSL's random generator; 0 or -1.
 int RZRandomBytes(unsigned char* buffer, size_t length);

@@ -130,10 +130,12 @@ public:
     // The element's text (its first text or CDATA child, entities decoded),
     // or null when the element holds no text.
     const char* GetValue() const;
-    // Hands the element's text over: the address of a pointer to a malloc'd
-    // copy of the text (null when there is none). A caller that sets the
-    // pointer to null owns the copy and releases it with free(); otherwise
-    // the tree releases it (for a walk's child: when the walk moves on).
+    // Hands the element's text over: the address of a pointer to a copy of
+    // the text (RZHandOverCopy), null when there is none and when memory for
+    // the copy ran out (GetValue() then still gives the text). A caller that
+    // sets the pointer to null owns the copy and releases it with free();
+    // otherwise the tree releases it (for a walk's child: when the walk
+    // moves on).
     static char** GetValue(CRZXmlNode* node);
 
 private:

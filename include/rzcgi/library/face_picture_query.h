@@ -98,7 +98,8 @@ RZCGI_API int RZCGIGetHandleForPictureQuery(RZCGIHandle handle, FacePicQuery* qu
 // page of request->limit pictures is read whole, so paging by offset +=
 // limit skips none. -4 for a null request or page, an empty handle or a
 // limit above RZCGI_FACE_PICTURES (nothing sent); -1 when the reply has no
-// "content". On a failure the page is left as it was.
+// "content" or memory for a picture ran out (the pictures of this reply
+// freed again). On a failure the page is left as it was.
 RZCGI_API int RZCGIQueryPictureByHandle(RZCGIHandle handle, const FacePicPageRequest* request,
                                         FacePicPage* page);
 // Fetches the pictures ids ("get.facepicv2.queryData") into out (the first
@@ -106,5 +107,6 @@ RZCGI_API int RZCGIQueryPictureByHandle(RZCGIHandle handle, const FacePicPageReq
 // sent (free its pictures beforehand) and stays empty on a failure. -4 for
 // an empty ids, more than RZCGI_FACE_PICTURES ids or a null out (nothing
 // sent, out unchanged): ask for more pictures in several calls. -1 when the
-// reply has no "piclist".
+// reply has no "piclist" or memory for a picture ran out (the pictures read
+// freed again).
 RZCGI_API int RZCGIQureyPictureById(RZCGIHandle handle, std::vector<int32_t> ids, std::vector<FacePicData>* out);

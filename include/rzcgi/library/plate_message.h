@@ -84,7 +84,9 @@ RZCGI_API int RZCGIGetPlateInfo(RZCGIHandle handle, const PlateQuery* query, Pla
 // picture the reply does not hold leaves its slot null. Returns 0, or the
 // first failure (the transport's code, -1 for a reply that is no XML or has
 // no "error", the device's "error"), having still fetched the other
-// messages. A count below 1 sends nothing and gives 0. -4, before anything
-// is sent, for a null list or request, or a selection outside the list's
-// messages (start below 0, start + count beyond list->count).
+// messages. -1 when memory for a picture ran out: the pictures fetched
+// before are freed again and every slot of the selection is left null. A
+// count below 1 sends nothing and gives 0. -4, before anything is sent, for
+// a null list or request, or a selection outside the list's messages (start
+// below 0, start + count beyond list->count).
 RZCGI_API int RZCGIGetPlatePic(RZCGIHandle handle, const PlateMsgList* list, PlatePicRequest* request);

@@ -30,5 +30,6 @@ struct FaceSnapshot {
 // non-zero "error", not its number), for a reply without "info", without
 // its "sex" or "wh" attribute or with a "wh" that is not
 // "<width>x<height>" (the fields read before stay filled, no buffer is
-// handed over), and when memory for the buffers ran out.
+// handed over), and when memory for either buffer ran out (neither is
+// handed over: face and fea null, faceLength 0).
 RZCGI_API int RZCGIConfigPreviewSnapshot(RZCGIHandle handle, int channel, FaceSnapshot* snapshot);
