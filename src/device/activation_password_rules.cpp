@@ -49,10 +49,9 @@ bool EncryptActivationPassword(const CRZString& password, std::string& hex) {
     if (RZAESCBCEncrypt(cipher, password.c_str(), password.GetLength(), key, 128) != 0) return false;
     size_t length = 0;
     unsigned char* bytes = RZBASE64Decode(cipher.c_str(), cipher.Length(), &length);
-    if (bytes) {
-        hex = RZHexText(bytes, length);
-        std::free(bytes);
-    }
+    if (!bytes) return false;  // memory ran out: no empty password goes out
+    hex = RZHexText(bytes, length);
+    std::free(bytes);
     return true;
 }
 

@@ -163,7 +163,9 @@ int IRZCGIConfig::HeatmapSearch(int32_t channel, const HeatmapQuery* query, Heat
     }
     if (const char* img = GetChildValue(heatmap, "img")) {
         size_t length = 0;
-        unsigned char* picture = RZBASE64Decode(img, 0, &length);
+        bool outOfMemory = false;
+        unsigned char* picture = RZBASE64Decode(img, 0, &length, &outOfMemory);
+        if (outOfMemory) return RZCGI_ERR_FAILED;  // no picture handed over, nothing else kept
         if (picture && length <= UINT32_MAX) {
             report->image = picture;
             report->imageLength = static_cast<uint32_t>(length);

@@ -10,6 +10,7 @@
 
 #include "RZBase/RZCrypto.h"
 #include "RZSettings.h"
+#include "base/handover_failure.h"
 #include "fake/device_session.h"
 #include "fake/fake_device.h"
 #include "rzcgi/device/activation_password_rules.h"
@@ -195,6 +196,22 @@ TEST_F(Activation, ActivationSendsThePasswordEncryptedAsHex) {
         EXPECT_EQ(device.Last().body, ActivationRequest(hex));
         EXPECT_EQ(hex.find_first_not_of("0123456789abcdef"), std::string::npos);
     }
+}
+
+TEST_F(Activation, ActivationWithoutMemoryForItsCipherSendsNothing) {
+    // The cipher text, then its bytes: whichever runs out, no password goes
+    // out (neither empty nor in the clear) and the call fails.
+    for (size_t pass : {0u, 1u}) {
+        SCOPED_TRACE(pass);
+        {
+            HandOverFailure failure(pass, 1);
+            EXPECT_EQ(RZCGISetDeviceActive(handle, CRZString("NewPass1")), RZCGI_ERR_FAILED);
+        }
+        EXPECT_EQ(device.Count(), 0u);
+    }
+    device.Queue("set.device.active", XmlReplyNoContent(0));
+    ASSERT_EQ(RZCGISetDeviceActive(handle, CRZString("NewPass1")), 0);
+    EXPECT_EQ(device.Last().body, ActivationRequest(ExpectedCipherHex("NewPass1")));
 }
 
 TEST_F(Activation, ActivationCarriesNoCredentialsInAnyMode) {

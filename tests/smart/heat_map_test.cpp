@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "RZBase/RZCrypto.h"
+#include "base/handover_failure.h"
 #include "fake/fake_device.h"
 #include "session/session_support.h"
 #include "smart_support.h"
@@ -363,6 +364,28 @@ TEST_F(Heatmap, SearchSendsTheSpanAndReadsEveryField) {
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(report->image), report->imageLength), picture);
     EXPECT_EQ(RZCGIConfigHeatmapSearchFree(handle, report->image), 0);
     report->image = nullptr;
+}
+
+TEST_F(Heatmap, SearchWithoutMemoryForThePictureFails) {
+    const std::string reply = XmlReply(0, "<heatmap><row>3</row><img>" + Base64("picture") + "</img></heatmap>");
+    device.Queue("get.heatmap.report", reply);
+    HeatmapQuery query = Query();
+    Report report;
+    {
+        HandOverFailure failure(0, 1);
+        EXPECT_EQ(RZCGIConfigHeatmapSearch(handle, 0, &query, report.get()), RZCGI_ERR_FAILED);
+    }
+    EXPECT_EQ(report->row, 3);  // read before the picture
+    EXPECT_EQ(report->image, nullptr);
+    EXPECT_EQ(report->imageLength, 0u);
+
+    device.Queue("get.heatmap.report", reply);
+    Report again;
+    ASSERT_EQ(RZCGIConfigHeatmapSearch(handle, 0, &query, again.get()), 0);
+    ASSERT_EQ(again->imageLength, 7u);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(again->image), again->imageLength), "picture");
+    EXPECT_EQ(RZCGIConfigHeatmapSearchFree(handle, again->image), 0);
+    again->image = nullptr;
 }
 
 TEST_F(Heatmap, SearchBoundsEveryList) {

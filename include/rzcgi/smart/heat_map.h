@@ -91,7 +91,8 @@ RZCGI_API int RZCGIConfigSetHeatmap(RZCGIHandle handle, int channel, HeatmapConf
 // RZCGIConfigHeatmapSearchFree (or free()); it is null when the reply held
 // none or it did not decode. Beyond the usual codes: -4 for a negative
 // channel or a null query or report (nothing sent); -1 for a reply without
-// "heatmap"; RZCGI_ERR_HEATMAP_SPACEDATA (-10) when "spacedata" is
+// "heatmap", or when memory for the picture runs out (image null, the
+// fields read before it stay); RZCGI_ERR_HEATMAP_SPACEDATA (-10) when "spacedata" is
 // RZCGI_HEATMAP_SPACEDATA characters or longer (the fields read before it
 // stay; time data and picture are not read).
 RZCGI_API int RZCGIConfigHeatmapSearch(RZCGIHandle handle, int channel, HeatmapQuery* query,
