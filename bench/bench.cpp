@@ -814,8 +814,7 @@ void PrintSummary(const Recorder& recorder) {
     std::printf("\n3. Large replies, MB of reply per second   reply MB  library  reader alone  pugixml alone  "
                 "reader/pugixml  library/pugixml  raw libcurl fetch\n");
     std::printf("   (library: the whole call over HTTP; reader alone: the XML layer and the reader on the bytes,\n"
-                "   no transport; raw libcurl fetch: the same POSTs, bodies read, nothing parsed; goal: reader/pugixml "
-                ">= 0.5)\n");
+                "   no transport; raw libcurl fetch: the same POSTs, bodies read, nothing parsed)\n");
     struct Row {
         const char* label;
         const char* library;
