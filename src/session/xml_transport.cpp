@@ -2,7 +2,6 @@
 // device's "error" value of an XML reply.
 
 #include <cstring>
-#include <string>
 #include <utility>
 
 #include "session/RZCGIConfig.h"
